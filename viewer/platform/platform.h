@@ -1,0 +1,82 @@
+// The viewer's only contact with the machine: a 640 x 480 frame buffer of
+// 4-bit colour indices with a 16-entry palette, a queue of one-byte key codes,
+// a clock of 100 ticks a second, a tone, and presenting the screen.
+// Two backends sit behind it: an SDL2 window (the default) and a headless
+// one (frame buffer in memory, scripted keys, virtual clock) for tests and
+// batch rendering. Nothing above this header knows which one runs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+
+enum class Backend { Window, Headless };
+
+// Run options of the viewer that concern the platform and batch use. They are
+// taken from the command line by parse_options before the viewer looks at its
+// positional arguments, and stay readable for the whole run through options().
+struct Options {
+  Backend backend = Backend::Window;
+  std::string key_script;          // headless key script (text of --keys or --keys-file)
+  std::string final_picture;       // PNG written when the key script runs out ("" = none)
+  std::optional<std::array<float, 3>> view_point;  // starting view point instead of (-4, -3, 2)
+  std::string sequence_file;       // each computed display sequence is appended here ("" = none)
+};
+
+// Removes the options it knows from args (the command line without the
+// program name) and stores them. Returns false with a one-line reason in
+// error when an option is malformed.
+bool parse_options(std::vector<std::string>& args, std::string& error);
+const Options& options();
+
+// Starts the chosen backend; title names the program and the file shown.
+// Returns false when no display can be opened (window backend only).
+bool open(const std::string& title);
+// Stops the backend; the frame buffer stays readable until the next open.
+void close();
+bool is_open();
+
+// 640 x 480 colour indices, row-major, one byte a pixel (only the low 4 bits count).
+std::uint8_t* frame();
+// Palette entry of a colour index, in 6-bit levels 0-63 per channel.
+void set_palette(int index, int red, int green, int blue);
+void get_palette(int index, int& red, int& green, int& blue);
+
+// Keys. key_ready never takes the key; read_key waits (sleeping) and takes it.
+// When the headless key script runs out, and when the window is closed,
+// read_key returns 3 (Ctrl-C).
+bool key_ready();
+int read_key();
+// A wait for a key: sleeps until a key is ready or the clock reaches
+// deadline; returns key_ready(). The headless backend delivers its next
+// scripted key here (and in read_key), never in key_ready.
+bool wait_key(std::uint32_t deadline);
+// A timed wait that is not a wait for a key: returns at the deadline, or
+// earlier when a key becomes ready.
+void sleep_until(std::uint32_t deadline);
+
+// Clock: ticks of 1/100 s since open (virtual in the headless backend).
+std::uint32_t ticks();
+
+// A tone of hz for ms milliseconds; silent (but still ms long) without sound.
+void tone(int hz, int ms);
+
+// Presents the frame buffer if it changed (rate-limited in the window
+// backend); the key operations present by themselves before they wait.
+void present();
+
+// Called by long drawings after each unit of work (one surface): lets a
+// headless script make a key arrive in the middle of a drawing.
+void progress();
+
+// Writes the current screen as a PNG picture; false on failure.
+bool save_png(const std::string& path);
+
+}  // namespace plat
