@@ -1,0 +1,35 @@
+// The viewer driver's steps up to the reading of the geometry (module
+// glarion). The executable's main strings them together with the platform
+// options and the scene run; they live in the library so that tests can run
+// them one by one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace viewer {
+
+// "\n    GLARION - graphic display ..." and the rule that triggers it.
+extern const char* const usage_text;
+bool asks_for_usage(const std::vector<std::string>& args);
+
+// Creates GLARION.LOG in the current directory (null on failure: the run
+// goes on without a log) and writes the initial memory report, the program
+// path and the time.
+void open_log(const char* program_path);
+void close_log();
+
+// Opens the geometry file named in args (fatal when it cannot be opened) or
+// asks for it on standard input until one opens; end of standard input ends
+// the program with EXIT_USAGE. Logs "Data:  %s\n".
+void open_input(const std::vector<std::string>& args);
+
+// Pre-scan, the header lines of the log, allocation of the arrays of the
+// form and the reading pass; closes the geometry file. A file without a
+// valid format line is fatal.
+void read_geometry();
+
+// "After freeing all allocations: ..." to the log, then closes it.
+void write_final_report();
+
+}  // namespace viewer

@@ -1,0 +1,45 @@
+// Line and token input of the geometry file (module misc). All reading is
+// from input_file. A carriage return is dropped when read, Ctrl-Z reads as
+// the end of the file, and reaching the end of the file while reading a line
+// or a token is the fatal "Attempt to read past end-of-file".
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+namespace viewer {
+
+inline constexpr int TOK_RESET = -1;  // the reader stands at a line start
+inline constexpr int TOK_NEXT = 0;    // the next token, wherever it is
+inline constexpr int TOK_LINE = 1;    // the first token of the next line that holds one
+inline constexpr int TOK_REST = 2;    // the rest of the current line ("" at a line start)
+
+// Size of every line or token buffer; at most TEXT_MAX characters are kept.
+inline constexpr int TEXT_SIZE = 128;
+inline constexpr int TEXT_MAX = TEXT_SIZE - 1;
+
+extern std::FILE* input_file;
+extern bool line_start;           // the rest of the previous line has been consumed
+extern char token_buf[TEXT_SIZE];  // last token or line read by the field readers
+
+// Reads up to and including the next line end; buf (TEXT_SIZE) gets the line
+// without it, cut to TEXT_MAX characters.
+char* read_line(char* buf);
+// Reads a token in one of the modes above into buf (TEXT_SIZE); returns buf
+// (null for TOK_RESET).
+char* read_token(char* buf, int mode);
+
+// 0 when text is a whole decimal integer in -32768..32767 (stored in out),
+// else 1 with out = 0.
+int parse_int16(std::string_view text, std::int16_t& out);
+// 0 when text is a whole decimal floating-point number of magnitude at most
+// 3.402823466e+38 (stored in out), else 1 with out = 0.
+int parse_float(std::string_view text, float& out);
+
+// A token (TOK_NEXT or TOK_LINE) into token_buf, converted; on failure the
+// error "Bad integer: " / "Bad float value: " with the token, and 0.
+std::int16_t read_int(int mode);
+float read_float(int mode);
+
+}  // namespace viewer

@@ -1,0 +1,28 @@
+// Glarion: the geometry viewer's entry.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "viewer/core/glarion.h"
+#include "viewer/core/misc.h"
+#include "viewer/platform/platform.h"
+#include "viewer/scene/session.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  if (!plat::parse_options(args, error)) {
+    std::fprintf(stderr, "Glarion: %s\n", error.c_str());
+    return viewer::EXIT_USAGE;
+  }
+  if (viewer::asks_for_usage(args)) {
+    std::fputs(viewer::usage_text, stdout);
+    return viewer::EXIT_USAGE;
+  }
+  viewer::open_log(argv[0]);
+  viewer::open_input(args);
+  viewer::read_geometry();
+  viewer::run_scene();
+  viewer::write_final_report();
+  return viewer::EXIT_NORMAL;
+}
