@@ -1,0 +1,191 @@
+#include "toolsupport/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace tools {
+namespace {
+
+// An output in progress: its temporary file and the target it will replace.
+struct PendingOutput {
+  std::string temporary;
+  std::string target;
+};
+
+std::map<FILE*, PendingOutput>& Pending() {
+  static std::map<FILE*, PendingOutput> pending;
+  return pending;
+}
+
+void RemoveTemporariesAtExit() {
+  for (auto& [stream, output] : Pending()) std::remove(output.temporary.c_str());
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsWriteMode(const char* mode) { return mode[0] == 'w' || mode[0] == 'a'; }
+
+// Reads one whitespace-delimited word from standard input; false at end of input.
+// A word longer than PATH_MAX_CHARS is read whole and returned whole, so it cannot leak into the
+// next prompt; the caller refuses it.
+bool ReadWord(std::string& word) {
+  word.clear();
+  int c;
+  while ((c = std::fgetc(stdin)) != EOF && std::isspace(c)) {
+  }
+  while (c != EOF && !std::isspace(c)) {
+    if (word.size() <= PATH_MAX_CHARS) word += static_cast<char>(c);
+    c = std::fgetc(stdin);
+  }
+  return !word.empty();
+}
+
+// Whether `path` settles an output name; writes the refusal lines when it does not.
+bool AcceptOutput(const std::string& path, std::initializer_list<std::string_view> inputs) {
+  for (std::string_view input : inputs) {
+    if (SameFile(path, std::string(input))) {
+      std::fprintf(stderr, "Error! Output file is the same file as input: %s\nTry again.\n", path.c_str());
+      return false;
+    }
+  }
+  if (CanCreate(path)) return true;
+  std::fprintf(stderr, "Error! Failed to open: %s\nTry again.\n", path.c_str());
+  return false;
+}
+
+}  // namespace
+
+std::string LogPath(std::string_view program_path, std::string_view base, std::string_view extension) {
+  std::string path;
+  std::size_t slash = program_path.find_last_of('/');
+  if (slash != std::string_view::npos) path.assign(program_path.substr(0, slash + 1));
+  path.append(base);
+  if (!extension.empty() && extension.front() != '.') path += '.';
+  path.append(extension);
+  return path;
+}
+
+FILE* PromptOpen(std::string_view prompt, std::string& path, const char* mode, PromptForm form,
+                 std::initializer_list<std::string_view> inputs) {
+  for (;;) {
+    if (!path.empty()) {
+      if (path.size() > PATH_MAX_CHARS) {
+        std::fprintf(stderr, "Error! Failed to open: %s\nTry again.\n", path.c_str());
+      } else if (IsWriteMode(mode)) {
+        if (AcceptOutput(path, inputs)) {
+          if (form == PromptForm::Check) return nullptr;
+          if (FILE* stream = OpenOutput(path, mode)) return stream;
+          std::fprintf(stderr, "Error! Failed to open: %s\nTry again.\n", path.c_str());
+        }
+      } else if (FILE* stream = std::fopen(path.c_str(), mode)) {
+        if (form == PromptForm::Open) return stream;
+        std::fclose(stream);
+        return nullptr;
+      } else {
+        std::fprintf(stderr, "Error! Failed to open: %s\nTry again.\n", path.c_str());
+      }
+    }
+    std::fprintf(stderr, "%.*s: ", static_cast<int>(prompt.size()), prompt.data());
+    std::fflush(stderr);
+    if (!ReadWord(path)) {
+      std::fprintf(stderr, "\nError! Input ended while waiting for: %.*s\n", static_cast<int>(prompt.size()),
+                   prompt.data());
+      DiscardAllOutputs();
+      std::exit(1);
+    }
+  }
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool CanCreate(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return false;
+    if (access(path.c_str(), W_OK) != 0) return false;
+  }
+  // The file is replaced by a rename from its folder, so the folder must take a new file.
+  std::string folder = FolderOf(path);
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+FILE* OpenOutput(const std::string& target, const char* mode) {
+  static bool cleanup_registered = false;
+  if (!cleanup_registered) {
+    Pending();  // constructed before the handler is registered, so it outlives the handler
+    std::atexit(RemoveTemporariesAtExit);
+    cleanup_registered = true;
+  }
+  std::string folder = FolderOf(target);
+  std::string name = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+  std::string temporary = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) return nullptr;
+  FILE* stream = fdopen(fd, mode[0] == 'a' ? "w" : mode);
+  if (!stream) {
+    int saved = errno;
+    close(fd);
+    std::remove(temporary.c_str());
+    errno = saved;
+    return nullptr;
+  }
+  Pending()[stream] = PendingOutput{temporary, target};
+  return stream;
+}
+
+bool CommitOutput(FILE* stream) {
+  auto found = Pending().find(stream);
+  if (found == Pending().end()) return false;
+  PendingOutput output = found->second;
+  Pending().erase(found);
+  bool ok = std::fflush(stream) == 0 && !std::ferror(stream) && fsync(fileno(stream)) == 0;
+  // A new file gets the permissions of an ordinary created file; an existing one keeps its own.
+  struct stat st;
+  mode_t permissions = 0666;
+  if (stat(output.target.c_str(), &st) == 0) {
+    permissions = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    permissions &= ~mask;
+  }
+  ok = ok && fchmod(fileno(stream), permissions) == 0;
+  ok = (std::fclose(stream) == 0) && ok;
+  ok = ok && std::rename(output.temporary.c_str(), output.target.c_str()) == 0;
+  if (!ok) std::remove(output.temporary.c_str());
+  return ok;
+}
+
+void DiscardOutput(FILE* stream) {
+  auto found = Pending().find(stream);
+  if (found == Pending().end()) return;
+  std::fclose(stream);
+  std::remove(found->second.temporary.c_str());
+  Pending().erase(found);
+}
+
+void DiscardAllOutputs() {
+  for (auto& [stream, output] : Pending()) {
+    std::fclose(stream);
+    std::remove(output.temporary.c_str());
+  }
+  Pending().clear();
+}
+
+}  // namespace tools

@@ -1,0 +1,96 @@
+#include "toolsupport/Heap.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+
+#include "toolsupport/Message.h"
+
+namespace tools {
+namespace {
+
+// What FreeVector needs to find a vector's block again from the address of its index 0.
+struct VectorBlock {
+  void* block;
+  int lo;
+  int hi;
+};
+
+std::unordered_map<void*, VectorBlock>& Vectors() {
+  static std::unordered_map<void*, VectorBlock> vectors;
+  return vectors;
+}
+
+int fail_countdown = 0;
+
+bool RefuseForTest() {
+  if (fail_countdown <= 0) return false;
+  return --fail_countdown == 0;
+}
+
+}  // namespace
+
+void* Alloc(std::size_t size, std::string_view name) {
+  if (size == 0) Message(MSG_FATAL, __FILE__, __LINE__, {name, " too small to allocate"});
+  void* block = RefuseForTest() ? nullptr : std::calloc(1, size);
+  if (!block) {
+    LogPrintf("Attempting to allocate %zu bytes\n", size);
+    Message(MSG_FATAL, __FILE__, __LINE__, {"Insufficient memory to allocate: ", name});
+  }
+  return block;
+}
+
+void Free(void* block) { std::free(block); }
+
+// The block always covers index 0 as well as lo..hi, so that the returned address (index 0) lies
+// inside it; for the usual lo of 0 or 1 this costs at most one element.
+void* AllocVector(int lo, int hi, std::size_t element_size, std::string_view name) {
+  if (hi < lo) {
+    char bounds[64];
+    std::snprintf(bounds, sizeof bounds, "Max index(%d) < min index(%d): ", hi, lo);
+    std::string text = bounds;
+    text.append(name);
+    Message(MSG_FATAL, __FILE__, __LINE__, {text});
+  }
+  long first = lo < 0 ? lo : 0;
+  long last = hi > 0 ? hi : 0;
+  std::size_t count = static_cast<std::size_t>(last - first + 1);
+  if (element_size != 0 && count > SIZE_MAX / element_size) count = 0;  // refused as too large below
+  std::size_t size = count * element_size;
+  if (size == 0 && element_size != 0) {
+    LogPrintf("Attempting to allocate %zu bytes\n", SIZE_MAX);
+    Message(MSG_FATAL, __FILE__, __LINE__, {"Insufficient memory to allocate: ", name});
+  }
+  char* block = static_cast<char*>(Alloc(size, name));
+  void* origin = block + static_cast<std::size_t>(-first) * element_size;
+  Vectors()[origin] = VectorBlock{block, lo, hi};
+  return origin;
+}
+
+void FreeVector(void* vector) {
+  auto found = Vectors().find(vector);
+  if (found == Vectors().end()) return;
+  Free(found->second.block);
+  Vectors().erase(found);
+}
+
+void** AllocMatrix(int rlo, int rhi, int clo, int chi, std::size_t element_size, std::string_view name) {
+  void** rows = static_cast<void**>(AllocVector(rlo, rhi, sizeof(void*), name));
+  for (int i = rlo; i <= rhi; ++i) rows[i] = AllocVector(clo, chi, element_size, name);
+  return rows;
+}
+
+void FreeMatrix(void* matrix) {
+  auto found = Vectors().find(matrix);
+  if (found == Vectors().end()) return;
+  void** rows = static_cast<void**>(matrix);
+  for (int i = found->second.lo; i <= found->second.hi; ++i) FreeVector(rows[i]);
+  FreeVector(matrix);
+}
+
+void HeapFailAfter(int count) { fail_countdown = count; }
+
+int HeapLiveVectors() { return static_cast<int>(Vectors().size()); }
+
+}  // namespace tools

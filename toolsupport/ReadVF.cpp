@@ -1,0 +1,144 @@
+#include "toolsupport/ReadVF.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolsupport/Message.h"
+#include "toolsupport/Texts.h"
+#include "toolsupport/TextNumbers.h"
+
+namespace tools {
+namespace {
+
+constexpr int HEADER_LINE_BYTES = 35;  // the line reader keeps at most 34 characters
+
+struct FileCloser {
+  void operator()(FILE* stream) const { std::fclose(stream); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+File OpenOrDie(const std::string& path, const char* mode) {
+  File file(std::fopen(path.c_str(), mode));
+  if (!file) Message(MSG_FATAL, __FILE__, __LINE__, {"Failed to open VF file: ", path});
+  return file;
+}
+
+// Names a value of the body for messages: "area 3", "view factor (2,5)", "emittance 1".
+std::string ValueName(const char* part, int i, int j) {
+  std::string name = part;
+  if (j > 0) {
+    name += " (";
+    name += IntText(i);
+    name += ",";
+    name += IntText(j);
+    name += ")";
+  } else {
+    name += " ";
+    name += IntText(i);
+  }
+  return name;
+}
+
+void ReadHeader(const std::string& path, VFHeader& header) {
+  File file = OpenOrDie(path, "r");
+  char line[HEADER_LINE_BYTES];
+  if (!std::fgets(line, sizeof line, file.get()) || !ParseVFHeader(line, header)) {
+    Message(MSG_FATAL, __FILE__, __LINE__,
+            {"Bad VF header in ", path, " (expected: title1 title2 format enclosure emittances surfaces)"});
+  }
+}
+
+// The body's values in file order, from either form; every failure names the value.
+class BodySource {
+ public:
+  BodySource(const std::string& path, const VFHeader& header) : path_(path), n_(header.surface_count) {
+    if (header.format == VF_TEXT) {
+      file_ = OpenOrDie(path, "r");
+      text_ = std::make_unique<TextNumbers>(file_.get());
+      text_->SkipLine();
+    } else {
+      file_ = OpenOrDie(path, "rb");
+      CheckBinarySize();
+      std::fseek(file_.get(), VF_HEADER_BYTES, SEEK_SET);
+    }
+  }
+
+  // Reads n values of one block of the body (part names the block, row its row or 0).
+  void Read(float* values, int n, const char* part, int row) {
+    if (!text_) {
+      if (ReadFloatsLE(file_.get(), values, n) != static_cast<std::size_t>(n)) Missing(part, row, 1, "ends");
+      return;
+    }
+    for (int k = 0; k < n; ++k) {
+      switch (text_->Next(values[k])) {
+        case TextNumbers::Result::Number: break;
+        case TextNumbers::Result::End: Missing(part, row, k + 1, "ends"); break;
+        case TextNumbers::Result::NotANumber: Missing(part, row, k + 1, "has no number"); break;
+      }
+    }
+  }
+
+ private:
+  void CheckBinarySize() {
+    struct stat st;
+    long long expected = VF_HEADER_BYTES + 4LL * n_ * (n_ + 2LL);
+    if (fstat(fileno(file_.get()), &st) != 0 || st.st_size != expected) {
+      std::string size = std::to_string(static_cast<long long>(st.st_size));
+      std::string want = std::to_string(expected);
+      Message(MSG_FATAL, __FILE__, __LINE__,
+              {"Binary VF file ", path_, " is ", size.c_str(), " bytes, not ", want.c_str(), " for ",
+               IntText(n_), " surfaces"});
+    }
+  }
+
+  [[noreturn]] void Missing(const char* part, int row, int column, const char* what) {
+    std::string value = row > 0 ? ValueName(part, row, column) : ValueName(part, column, 0);
+    Fatal(__FILE__, __LINE__, {"VF file ", path_, " ", what, " where ", value, " should be"});
+  }
+
+  std::string path_;
+  int n_;
+  File file_;
+  std::unique_ptr<TextNumbers> text_;
+};
+
+void ReadBody(const std::string& path, const VFHeader& header, float* area, float* emit, double** G, float** F,
+              bool vf_layout) {
+  int n = header.surface_count;
+  BodySource body(path, header);
+  body.Read(area + 1, n, "area", 0);
+  std::vector<float> row(static_cast<std::size_t>(n) + 1);
+  for (int i = 1; i <= n; ++i) {
+    if (vf_layout) {
+      body.Read(F[i] + 1, n, "view factor", i);
+      continue;
+    }
+    // Exchange areas keep the lower triangle only: G[i][j] = F(i,j) * area(i), j <= i.
+    body.Read(row.data() + 1, n, "view factor", i);
+    for (int j = 1; j <= i; ++j) G[i][j] = static_cast<double>(row[j]) * area[i];
+  }
+  body.Read(emit + 1, n, "emittance", 0);
+}
+
+}  // namespace
+
+void ReadVF(const std::string& path, VFHeader& header, float* area, float* emit, double** G, float** F,
+            bool header_only, bool vf_layout) {
+  if (header_only) {
+    ReadHeader(path, header);
+    return;
+  }
+  if (header.format != VF_TEXT && header.format != VF_BINARY) {
+    Message(MSG_FATAL, __FILE__, __LINE__, {"Undefined format: ", IntText(header.format)});
+  }
+  if (header.surface_count < 1) {
+    Message(MSG_FATAL, __FILE__, __LINE__, {"VF file ", path, " has no surfaces"});
+  }
+  ReadBody(path, header, area, emit, G, F, vf_layout);
+}
+
+}  // namespace tools

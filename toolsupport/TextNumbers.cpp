@@ -1,0 +1,79 @@
+#include "toolsupport/TextNumbers.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace tools {
+namespace {
+
+constexpr std::size_t BUFFER_BYTES = 1 << 16;
+
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// A field longer than this is not a number of any file we read.
+constexpr std::size_t LONGEST_FIELD = 4096;
+
+}  // namespace
+
+TextNumbers::TextNumbers(FILE* stream) : stream_(stream), buffer_(BUFFER_BYTES) {}
+
+bool TextNumbers::Fill() {
+  if (at_eof_) return false;
+  std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, stream_);
+  end_ += got;
+  if (got == 0) at_eof_ = true;
+  return got > 0;
+}
+
+void TextNumbers::SkipLine() {
+  for (;;) {
+    const char* start = buffer_.data() + begin_;
+    const void* newline = std::memchr(start, '\n', end_ - begin_);
+    if (newline) {
+      begin_ = static_cast<const char*>(newline) - buffer_.data() + 1;
+      return;
+    }
+    begin_ = end_;
+    if (!Fill()) return;
+  }
+}
+
+// Parses from the start of the field, as strtof would, so that "0.5-0.3" gives two numbers.
+TextNumbers::Result TextNumbers::Next(float& value) {
+  for (;;) {
+    while (begin_ < end_ && IsSpace(buffer_[begin_])) ++begin_;
+    if (begin_ < end_) break;
+    if (!Fill()) return Result::End;
+  }
+  // Make sure the whole field is in the buffer.
+  std::size_t field_end = begin_;
+  for (;;) {
+    while (field_end < end_ && !IsSpace(buffer_[field_end])) ++field_end;
+    if (field_end < end_ || at_eof_ || field_end - begin_ > LONGEST_FIELD) break;
+    std::size_t offset = field_end - begin_;
+    Fill();
+    field_end = begin_ + offset;
+  }
+  const char* first = buffer_.data() + begin_;
+  const char* last = buffer_.data() + field_end;
+  const char* digits = first;
+  if (digits < last && *digits == '+') ++digits;
+  if (digits < last && *digits == '-' && first != digits) return Result::NotANumber;
+  auto [ptr, error] = std::from_chars(digits, last, value);
+  if (error == std::errc::invalid_argument) return Result::NotANumber;
+  if (error == std::errc::result_out_of_range) {
+    // from_chars refuses values beyond float's range; strtof gives infinity or a tiny value.
+    std::string field(digits, ptr);
+    value = std::strtof(field.c_str(), nullptr);
+  }
+  begin_ = ptr - buffer_.data();
+  return Result::Number;
+}
+
+}  // namespace tools

@@ -1,0 +1,31 @@
+// Fast reading of white-space separated numbers from a text stream, value for value as fscanf "%f".
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+namespace tools {
+
+class TextNumbers {
+ public:
+  explicit TextNumbers(FILE* stream);
+
+  enum class Result { Number, End, NotANumber };
+
+  // Reads the next number after white space (carriage returns included). End: the stream ended
+  // first. NotANumber: the next field does not begin with a number.
+  Result Next(float& value);
+
+  // Skips everything up to and including the next newline (or to the end).
+  void SkipLine();
+
+ private:
+  bool Fill();  // moves unread bytes to the front and reads more; false at end of stream
+  FILE* stream_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool at_eof_ = false;
+};
+
+}  // namespace tools

@@ -1,0 +1,101 @@
+#include "toolsupport/VFFile.h"
+
+#include <bit>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+namespace tools {
+namespace {
+
+constexpr std::size_t TITLE1_CHARS = 15;
+constexpr std::size_t TITLE2_CHARS = 7;
+
+void SkipSpace(std::string_view& text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+}
+
+// One "%s" field, refused when longer than `limit` characters.
+bool ScanWord(std::string_view& text, std::size_t limit, std::string& word) {
+  SkipSpace(text);
+  std::size_t length = 0;
+  while (length < text.size() && !std::isspace(static_cast<unsigned char>(text[length]))) ++length;
+  if (length == 0 || length > limit) return false;
+  word.assign(text.substr(0, length));
+  text.remove_prefix(length);
+  return true;
+}
+
+// One "%d" field: optional sign, then digits.
+bool ScanInt(std::string_view& text, int& value) {
+  SkipSpace(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc()) return false;
+  text.remove_prefix(ptr - text.data());
+  return true;
+}
+
+}  // namespace
+
+bool ParseVFHeader(std::string_view line, VFHeader& header) {
+  VFHeader scanned;
+  bool ok = ScanWord(line, TITLE1_CHARS, scanned.title1) && ScanWord(line, TITLE2_CHARS, scanned.title2) &&
+            ScanInt(line, scanned.format) && ScanInt(line, scanned.enclosure) &&
+            ScanInt(line, scanned.emittances_included) && ScanInt(line, scanned.surface_count);
+  if (ok) header = scanned;
+  return ok;
+}
+
+bool FormatVFHeader(const VFHeader& header, std::string& out) {
+  char fields[64];
+  int length = std::snprintf(fields, sizeof fields, "%s %s %d %d %d %d", header.title1.c_str(),
+                             header.title2.c_str(), header.format, header.enclosure, header.emittances_included,
+                             header.surface_count);
+  if (length < 0 || static_cast<std::size_t>(length) > VF_HEADER_FIELDS) return false;
+  out.assign(fields, length);
+  out.resize(VF_HEADER_FIELDS, ' ');
+  return true;
+}
+
+// std::to_chars with a precision formats exactly as printf with the same conversion.
+void AppendG(std::string& out, double value) {
+  char text[64];
+  auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+  out.append(text, error == std::errc() ? end - text : 0);
+}
+
+void AppendFixed(std::string& out, double value, int decimals) {
+  char text[400];  // "%.6f" of the largest float needs 46 characters, of a double 316
+  auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  out.append(text, error == std::errc() ? end - text : 0);
+}
+
+std::size_t ReadFloatsLE(FILE* stream, float* values, std::size_t count) {
+  std::size_t got = std::fread(values, sizeof(float), count, stream);
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::size_t k = 0; k < got; ++k) {
+      std::uint32_t bits = std::bit_cast<std::uint32_t>(values[k]);
+      bits = (bits >> 24) | ((bits >> 8) & 0xff00u) | ((bits << 8) & 0xff0000u) | (bits << 24);
+      values[k] = std::bit_cast<float>(bits);
+    }
+  }
+  return got;
+}
+
+bool WriteFloatsLE(FILE* stream, const float* values, std::size_t count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return std::fwrite(values, sizeof(float), count, stream) == count;
+  } else {
+    for (std::size_t k = 0; k < count; ++k) {
+      std::uint32_t bits = std::bit_cast<std::uint32_t>(values[k]);
+      unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+                                static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+      if (std::fwrite(bytes, 1, 4, stream) != 4) return false;
+    }
+    return true;
+  }
+}
+
+}  // namespace tools

@@ -1,0 +1,40 @@
+// The VF file: header record and the number texts of its text form.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace tools {
+
+constexpr int VF_TEXT = 0;
+constexpr int VF_BINARY = 1;
+constexpr std::size_t VF_HEADER_FIELDS = 30;  // formatted fields, blank-padded
+constexpr std::size_t VF_HEADER_BYTES = 32;   // on-disk record of the binary form
+
+struct VFHeader {
+  std::string title1;  // at most 15 characters
+  std::string title2;  // at most 7 characters
+  int format = 0;      // 0 text, 1 binary
+  int enclosure = 0;
+  int emittances_included = 0;
+  int surface_count = 0;
+};
+
+// Scans a header line ("%s %s %d %d %d %d", words bounded to 15 and 7 characters). Returns false
+// when the line does not hold six fields of that kind.
+bool ParseVFHeader(std::string_view line, VFHeader& header);
+
+// The 30 blank-padded characters of the header fields; false (out untouched) when they do not fit.
+bool FormatVFHeader(const VFHeader& header, std::string& out);
+
+// Appends a number as printf would with "%g", "%.6f" or "%.3f" (the value is a widened float).
+void AppendG(std::string& out, double value);
+void AppendFixed(std::string& out, double value, int decimals);
+
+// Reads `count` little-endian IEEE single-precision values; returns the number read completely.
+std::size_t ReadFloatsLE(FILE* stream, float* values, std::size_t count);
+// Writes `count` values as little-endian IEEE single precision; false on a write error.
+bool WriteFloatsLE(FILE* stream, const float* values, std::size_t count);
+
+}  // namespace tools
