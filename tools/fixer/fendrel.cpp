@@ -1,0 +1,77 @@
+#include "tools/fixer/fendrel.h"
+
+#include <cstdio>
+#include <string>
+
+#include "tools/fixer/module.h"
+#include "tools/fixer/passes.h"
+#include "tools/fixer/workfile.h"
+#include "toolsupport/Files.h"
+#include "toolsupport/Message.h"
+
+namespace fendrel {
+namespace {
+
+constexpr char USAGE[] =
+    "\n    Fendrel - Fix non-planar surfaces in Korvath data file\n"
+    "               by subdividing those surfaces.\n\n"
+    "      Fendrel  data_file  N\n\n"
+    "               where N is the number of subdivisions: 2 or 4.\n\n";
+
+bool WantsUsage(int argc, char** argv) {
+  return argc != 3 || argv[1][0] == '?';
+}
+
+int SubdivisionCount(const char* text) {
+  std::optional<int> n = ParseShortInt(text);
+  if (!n) tools::Fatal(MODULE, __LINE__, {text, " is not an integer"});
+  if (*n != 2 && *n != 4) tools::Fatal(MODULE, __LINE__, {" Second argument should be 2 or 4"});
+  return *n;
+}
+
+// The new content goes to a temporary file beside the data file, which replaces the old file by a
+// rename only once it is complete on disk; any failure leaves the old file as it was.
+void RewriteDataFile(const std::string& path, WorkFile& tmp, WorkFile& add, const FixState& state) {
+  RewindWorkFile(tmp);
+  RewindWorkFile(add);
+  FILE* out = tools::OpenOutput(path, "w");
+  if (!out) tools::Fatal(MODULE, __LINE__, {"Failed to open temporary file beside: ", path});
+  bool placed = Rewrite(tmp.stream, add.stream, out, state.nS, AddedSurfaces(state));
+  if (std::ferror(tmp.stream) || std::ferror(add.stream))
+    tools::Fatal(MODULE, __LINE__, {"Failed to read temporary file: ", tmp.path});
+  if (!tools::CommitOutput(out))
+    tools::Fatal(MODULE, __LINE__, {"Failed to rewrite data file (left unchanged): ", path});
+  if (!placed)
+    tools::Message(tools::MSG_WARNING, MODULE, __LINE__,
+                   {"No O, E or * line after the surfaces; added surfaces written at the end of ", path});
+}
+
+}  // namespace
+
+int RunFendrel(int argc, char** argv) {
+  if (WantsUsage(argc, argv)) {
+    std::fputs(USAGE, stderr);
+    return 1;
+  }
+  tools::OpenLog(argv[0], "FENDREL", ".LOG");
+  std::string path = argv[1];
+  FILE* data = tools::PromptOpen("Enter name of V/S data file", path, "r");
+  int n = SubdivisionCount(argv[2]);
+  WorkFile tmp = OpenWorkFile(argv[0], "TMP");
+  WorkFile add = OpenWorkFile(argv[0], "ADD");
+
+  Counts counts = CountRecords(data, path);
+  FixState state;
+  StartFixing(state, counts.nV, counts.nS, counts.nO, tmp.stream, add.stream);
+  CheckAndSplit(data, path, n, state);
+  std::fclose(data);
+  if (tools::ErrorCount() > 0)
+    tools::Fatal(MODULE, __LINE__, {"Errors found; data file not rewritten: ", path});
+  if (AddedSurfaces(state) > 0) RewriteDataFile(path, tmp, add, state);
+  CloseWorkFile(tmp);
+  CloseWorkFile(add);
+  tools::CloseLog();
+  return 0;
+}
+
+}  // namespace fendrel

@@ -1,0 +1,105 @@
+#include "tools/fixer/passes.h"
+
+#include "tools/fixer/module.h"
+#include "toolsupport/Message.h"
+#include "toolsupport/Texts.h"
+
+namespace fendrel {
+namespace {
+
+[[noreturn]] void BadLine(int line, std::string_view what, const std::string& path) {
+  tools::Fatal(MODULE, __LINE__, {what, ": line ", tools::IntText(line), " of ", path});
+}
+
+// Reads the next line; a line over MAX_LINE_CHARS is FATAL.
+bool NextLine(LineReader& in, std::string& line, const std::string& path) {
+  LineReader::Status status = in.Next(line);
+  if (status == LineReader::TOO_LONG) BadLine(in.Number(), "Line longer than 65535 characters", path);
+  return status == LineReader::LINE;
+}
+
+void CheckVertex(const std::string& line, int number, const std::string& path, FixState& state) {
+  std::optional<VertexRecord> v = ScanVertex(line);
+  if (!v) BadLine(number, "Incomplete vertex record", path);
+  if (v->nr < 1 || v->nr > state.nV) BadLine(number, "Vertex number out of range", path);
+  state.xyz[std::size_t(v->nr)] = v->point;
+}
+
+void ShiftBase(SurfaceRecord& s, int nS, int added) {
+  if (s.base > nS) s.base += added;
+}
+
+// The added surfaces, their base numbers shifted like those of the other surfaces.
+void CopyAdded(FILE* add, FILE* out, int nS, int added) {
+  LineReader in(add);
+  std::string line;
+  while (in.Next(line) == LineReader::LINE) {
+    std::optional<SurfaceRecord> s = ScanSurface(line);
+    if (!s) tools::Fatal(MODULE, __LINE__, {"Work file of added surfaces is damaged"});
+    ShiftBase(*s, nS, added);
+    WriteSurface(out, *s);
+  }
+}
+
+}  // namespace
+
+Counts CountRecords(FILE* data, const std::string& path) {
+  Counts counts;
+  LineReader in(data);
+  std::string line;
+  while (NextLine(in, line, path)) {
+    char letter = RecordLetter(line);
+    if (letter == 'M' || letter == 'N' || letter == 'S') ++counts.nS;
+    if (letter == 'O') ++counts.nO;
+    if (letter == 'V') ++counts.nV;
+  }
+  std::rewind(data);
+  return counts;
+}
+
+void CheckAndSplit(FILE* data, const std::string& path, int n, FixState& state) {
+  LineReader in(data);
+  std::string line;
+  while (NextLine(in, line, path)) {
+    char letter = RecordLetter(line);
+    if (letter == 'M' || letter == 'N' || letter == 'S') {
+      std::optional<SurfaceRecord> s = ScanSurface(line);
+      if (!s) BadLine(in.Number(), "Incomplete surface record", path);
+      FixSurface(*s, n, state);
+      continue;
+    }
+    if (letter == 'V') CheckVertex(line, in.Number(), path, state);
+    if (letter == 'O' && !ScanObstruction(line)) BadLine(in.Number(), "Incomplete obstruction record", path);
+    WriteLine(state.tmp, line);
+  }
+}
+
+bool Rewrite(FILE* tmp, FILE* add, FILE* out, int nS, int added) {
+  LineReader in(tmp);
+  std::string line;
+  bool placed = false;
+  while (in.Next(line) == LineReader::LINE) {
+    char letter = RecordLetter(line);
+    if (!placed && (letter == 'E' || letter == '*' || letter == 'O')) {
+      CopyAdded(add, out, nS, added);
+      placed = true;
+    }
+    if (letter == 'O') {
+      std::optional<ObstructionRecord> o = ScanObstruction(line);
+      if (!o) tools::Fatal(MODULE, __LINE__, {"Work file of the rewritten data is damaged"});
+      o->nr += added;
+      WriteObstruction(out, *o);
+    } else if (letter == 'M' || letter == 'N' || letter == 'S') {
+      std::optional<SurfaceRecord> s = ScanSurface(line);
+      if (!s) tools::Fatal(MODULE, __LINE__, {"Work file of the rewritten data is damaged"});
+      ShiftBase(*s, nS, added);
+      WriteSurface(out, *s);
+    } else {
+      WriteLine(out, line);
+    }
+  }
+  if (!placed) CopyAdded(add, out, nS, added);
+  return placed;
+}
+
+}  // namespace fendrel
