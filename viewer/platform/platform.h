@@ -31,8 +31,13 @@ struct Options {
 };
 
 // Removes the options it knows from args (the command line without the
-// program name) and stores them. Returns false with a one-line reason in
-// error when an option is malformed.
+// program name) and stores them, replacing those of an earlier call.
+// Options start with "--" and take their value as the next argument or
+// after "=" (--view=-4,-3,2); "--" ends the options. --keys, --keys-file and
+// --picture select the headless backend as --headless does; several --keys
+// and --keys-file run one after the other. Returns false with a one-line
+// reason in error when an option is unknown or malformed or the key script
+// does not parse (syntax: viewer/platform/keyscript.h).
 bool parse_options(std::vector<std::string>& args, std::string& error);
 const Options& options();
 
@@ -67,10 +72,15 @@ std::uint32_t ticks();
 
 // A tone of hz for ms milliseconds; silent (but still ms long) without sound.
 void tone(int hz, int ms);
+// Tones played since open (both backends), for tests of beeping code.
+int tone_count();
 
 // Presents the frame buffer if it changed (rate-limited in the window
 // backend); the key operations present by themselves before they wait.
 void present();
+// Presents at once, without the rate limit (e.g. before telling a test that
+// the screen is ready to be captured).
+void present_now();
 
 // Called by long drawings after each unit of work (one surface): lets a
 // headless script make a key arrive in the middle of a drawing.

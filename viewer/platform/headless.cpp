@@ -1,0 +1,91 @@
+// The headless backend: the frame buffer only in memory, keys from the key
+// script, a virtual clock that moves only when the program waits or beeps.
+#include <cstdio>
+#include <vector>
+
+#include "viewer/platform/driver.h"
+#include "viewer/platform/keyscript.h"
+#include "viewer/platform/platform.h"
+
+namespace plat {
+namespace {
+
+class Headless final : public Driver {
+ public:
+  bool open(const std::string&) override {
+    std::string error;
+    if (!parse_key_script(options().key_script, steps_, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return false;
+    }
+    return true;
+  }
+
+  bool key_ready() override { return !queue_.empty(); }
+
+  int read_key() override {
+    wait_key(clock_);
+    const int code = queue_.front();
+    queue_.pop_front();
+    return code;
+  }
+
+  // A key wait hands out the next scripted key at once, so it never sleeps.
+  bool wait_key(std::uint32_t) override {
+    drawn_ = 0;
+    if (queue_.empty()) next_key();
+    return true;
+  }
+
+  void sleep_until(std::uint32_t deadline) override {
+    if (queue_.empty() && deadline > clock_) clock_ = deadline;
+  }
+
+  std::uint32_t ticks() override { return clock_; }
+
+  void tone(int, int ms) override { clock_ += static_cast<std::uint32_t>((ms + 9) / 10); }
+
+  void present(bool) override {}
+
+  // Counts the units of the drawing under way; a step "@K:KEY" makes its
+  // key ready after the K-th one.
+  void progress() override {
+    ++drawn_;
+    if (next_ < steps_.size() && steps_[next_].kind == ScriptStep::Kind::KeyAfterProgress &&
+        drawn_ >= steps_[next_].progress && queue_.empty()) {
+      queue_.push_back(static_cast<std::uint8_t>(steps_[next_++].code));
+    }
+  }
+
+ private:
+  // Takes the pictures that are due, then queues the next key; when the
+  // script has run out, writes the final picture (once) and queues Ctrl-C.
+  void next_key() {
+    while (next_ < steps_.size() && steps_[next_].kind == ScriptStep::Kind::Shot)
+      shot(steps_[next_++].path);
+    if (next_ < steps_.size()) {
+      queue_.push_back(static_cast<std::uint8_t>(steps_[next_++].code));
+      return;
+    }
+    if (!finished_ && !options().final_picture.empty()) shot(options().final_picture);
+    finished_ = true;
+    queue_.push_back(3);
+  }
+
+  static void shot(const std::string& path) {
+    if (!save_png(path)) std::fprintf(stderr, "cannot write picture %s\n", path.c_str());
+  }
+
+  std::vector<ScriptStep> steps_;
+  std::size_t next_ = 0;
+  KeyQueue queue_;
+  std::uint32_t clock_ = 0;
+  int drawn_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Driver> make_headless_driver() { return std::make_unique<Headless>(); }
+
+}  // namespace plat

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "viewer/platform/platform.h"
+
+namespace plat {
+namespace {
+
+// Opens the headless backend with a key script (and more options).
+void open_headless(const std::string& script, std::vector<std::string> more = {}) {
+  std::vector<std::string> args{"--headless", "--keys", script};
+  args.insert(args.end(), more.begin(), more.end());
+  std::string error;
+  ASSERT_TRUE(parse_options(args, error)) << error;
+  ASSERT_TRUE(open("test"));
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;  // 3 bytes a pixel
+};
+
+Picture read_png(const std::string& path) {
+  Picture p;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+  image.format = PNG_FORMAT_RGB;
+  p.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return {};
+  p.width = static_cast<int>(image.width);
+  p.height = static_cast<int>(image.height);
+  return p;
+}
+
+class Headless : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(testing::TempDir()) / "plat_headless";
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    close();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string file(const char* name) const { return (dir_ / name).string(); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(Headless, KeysArriveAtWaitsThenCtrlC) {
+  open_headless("Enter \"ab\" Shift-Tab");
+  EXPECT_FALSE(key_ready());  // scripted keys come only when the program waits
+  EXPECT_EQ(13, read_key());
+  EXPECT_TRUE(wait_key(ticks() + 20));
+  EXPECT_TRUE(key_ready());
+  EXPECT_EQ('a', read_key());
+  EXPECT_EQ('b', read_key());
+  EXPECT_EQ(143, read_key());
+  EXPECT_EQ(3, read_key());
+  EXPECT_EQ(3, read_key());  // and stays at Ctrl-C
+}
+
+TEST_F(Headless, ShotsAndFinalPictureShowTheScreenAtTheWait) {
+  open_headless("x shot:" + file("one.png") + " y", {"--picture", file("end.png")});
+  set_palette(9, 52, 48, 63);  // levels whose 8-bit forms are 210, 194, 255
+  frame()[0] = 9;
+  EXPECT_EQ('x', read_key());
+  frame()[1] = 9;  // drawn after the key: the shot at the next wait shows it
+  EXPECT_EQ('y', read_key());
+  EXPECT_FALSE(std::filesystem::exists(file("end.png")));
+  frame()[2] = 9;
+  EXPECT_EQ(3, read_key());
+
+  const Picture one = read_png(file("one.png"));
+  ASSERT_EQ(640, one.width);
+  ASSERT_EQ(480, one.height);
+  const std::vector<std::uint8_t> grey9{210, 194, 255}, black{0, 0, 0};
+  auto pixel = [](const Picture& p, int x) {
+    return std::vector<std::uint8_t>(p.rgb.begin() + 3 * x, p.rgb.begin() + 3 * x + 3);
+  };
+  EXPECT_EQ(grey9, pixel(one, 1));
+  EXPECT_EQ(black, pixel(one, 2));
+  const Picture end = read_png(file("end.png"));
+  ASSERT_EQ(640, end.width);
+  EXPECT_EQ(grey9, pixel(end, 2));
+  EXPECT_EQ(black, pixel(end, 3));
+  // No temporary files are left beside the pictures.
+  EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(dir_), {}));
+}
+
+TEST_F(Headless, KeyArrivesAfterTheKthUnitOfADrawing) {
+  open_headless("Enter @3:Esc Tab @5:x");
+  EXPECT_EQ(13, read_key());
+  int drawn = 0;
+  while (!key_ready() && drawn < 100) {
+    ++drawn;
+    progress();
+  }
+  EXPECT_EQ(3, drawn);
+  EXPECT_EQ(27, read_key());
+  EXPECT_EQ(9, read_key());
+  progress();  // a drawing shorter than 5 units: the key comes at the next wait
+  EXPECT_FALSE(key_ready());
+  EXPECT_EQ('x', read_key());
+}
+
+TEST_F(Headless, VirtualClockMovesOnlyWhenWaiting) {
+  open_headless("a");
+  EXPECT_EQ(0u, ticks());
+  sleep_until(30);
+  EXPECT_EQ(30u, ticks());
+  sleep_until(10);  // a deadline already passed returns at once
+  EXPECT_EQ(30u, ticks());
+  tone(880, 50);
+  EXPECT_EQ(35u, ticks());
+  EXPECT_EQ(1, tone_count());
+  EXPECT_EQ('a', read_key());
+  EXPECT_EQ(35u, ticks());
+}
+
+TEST_F(Headless, OpenStartsAFreshScreenAndPalette) {
+  open_headless("");
+  frame()[5] = 7;
+  set_palette(3, 1, 2, 3);
+  tone(880, 50);
+  close();
+  EXPECT_EQ(7, frame()[5]);  // readable after close
+  open_headless("");
+  EXPECT_EQ(0, frame()[5]);
+  EXPECT_EQ(0, tone_count());
+  int r, g, b;
+  get_palette(3, r, g, b);
+  EXPECT_EQ(0, r);
+  EXPECT_EQ(42, g);
+  EXPECT_EQ(42, b);
+  set_palette(3, 70, -1, 63);  // levels are 6-bit
+  get_palette(3, r, g, b);
+  EXPECT_EQ(63, r);
+  EXPECT_EQ(0, g);
+}
+
+TEST_F(Headless, PictureWriteFailsCleanly) {
+  open_headless("");
+  EXPECT_FALSE(save_png(file("missing/dir/a.png")));
+  const std::string path = file("a.png");
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  std::fputs("old", f);
+  std::fclose(f);
+  ASSERT_TRUE(save_png(path));
+  EXPECT_EQ(640, read_png(path).width);
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,172 @@
+#include "viewer/platform/keyscript.h"
+
+#include <cctype>
+#include <charconv>
+#include <map>
+
+#include "viewer/platform/keycodes.h"
+
+namespace plat {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+void add_function_keys(std::map<std::string, int>& names) {
+  const char* prefix[] = {"", "shift-", "ctrl-", "alt-"};
+  for (int m = 0; m < 4; ++m)
+    for (int n = 1; n <= 12; ++n)
+      names[std::string(prefix[m]) + "f" + std::to_string(n)] =
+          function_key(n, static_cast<FnMod>(m));
+}
+
+void add_letters_and_digits(std::map<std::string, int>& names) {
+  for (char c = 'a'; c <= 'z'; ++c) {
+    names[std::string("ctrl-") + c] = c - 'a' + 1;
+    names[std::string("alt-") + c] = alt_letter(c);
+  }
+  for (int d = 0; d <= 9; ++d) names["alt-" + std::to_string(d)] = alt_digit(d);
+}
+
+std::map<std::string, int> build_names() {
+  std::map<std::string, int> names = {
+      {"enter", kEnter},         {"return", kEnter},        {"tab", kTab},
+      {"shift-tab", kShiftTab},  {"esc", kEsc},             {"escape", kEsc},
+      {"backspace", kBackspace}, {"bs", kBackspace},        {"space", ' '},
+      {"up", kUp},               {"down", kDown},           {"left", kLeft},
+      {"right", kRight},         {"home", kHome},           {"end", kEnd},
+      {"pgup", kPgUp},           {"pgdn", kPgDn},           {"ins", kIns},
+      {"del", kDel},             {"ctrl-left", kCtrlLeft},  {"ctrl-right", kCtrlRight},
+      {"ctrl-up", kCtrlUp},      {"ctrl-down", kCtrlDown},  {"ctrl-home", kCtrlHome},
+      {"ctrl-end", kCtrlEnd},    {"ctrl-pgup", kCtrlPgUp},  {"ctrl-pgdn", kCtrlPgDn},
+      {"ctrl-ins", kCtrlIns},    {"ctrl-del", kCtrlDel},    {"ctrl-enter", kCtrlEnter},
+      {"alt-minus", kAltMinus},  {"alt--", kAltMinus},      {"alt-=", kAltEquals},
+      {"alt-equals", kAltEquals}};
+  add_function_keys(names);
+  add_letters_and_digits(names);
+  return names;
+}
+
+// Reads one key of the one-key forms: a name, a single character or #N.
+int one_key(std::string_view token) {
+  if (token.size() == 1) {
+    const unsigned char c = static_cast<unsigned char>(token[0]);
+    return c >= 32 && c <= 126 ? c : -1;
+  }
+  if (token[0] == '#') {
+    int code = -1;
+    auto [end, ec] = std::from_chars(token.data() + 1, token.data() + token.size(), code);
+    if (ec != std::errc() || end != token.data() + token.size() || code < 0 || code > 255)
+      return -1;
+    return code;
+  }
+  return key_code_by_name(token);
+}
+
+class Parser {
+ public:
+  Parser(std::string_view text, std::vector<ScriptStep>& steps, std::string& error)
+      : text_(text), steps_(steps), error_(error) {}
+
+  bool run() {
+    while (skip_space()) {
+      if (!step()) return false;
+    }
+    return true;
+  }
+
+ private:
+  // Skips white space and comments; false at the end of the text.
+  bool skip_space() {
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (std::isspace(static_cast<unsigned char>(c))) {
+        ++pos_;
+      } else if (text_.substr(pos_, 2) == "//") {
+        while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+      } else {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::string_view token() {
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+
+  bool fail(std::string_view what, std::string_view tok) {
+    error_ = "key script, step " + std::to_string(step_number_) + ": " + std::string(what) +
+             " '" + std::string(tok) + "'";
+    return false;
+  }
+
+  bool step() {
+    ++step_number_;
+    if (text_[pos_] == '"') return quoted();
+    const std::string_view tok = token();
+    if (tok.size() > 5 && lower(tok.substr(0, 5)) == "shot:") {
+      steps_.push_back({ScriptStep::Kind::Shot, 0, 0, std::string(tok.substr(5))});
+      return true;
+    }
+    if (tok.size() > 1 && tok[0] == '@') return after_progress(tok);
+    const int code = one_key(tok);
+    if (code < 0) return fail("unknown key", tok);
+    steps_.push_back({ScriptStep::Kind::Key, code, 0, {}});
+    return true;
+  }
+
+  bool after_progress(std::string_view tok) {
+    const std::size_t colon = tok.find(':');
+    int count = -1;
+    if (colon != std::string_view::npos) {
+      auto [end, ec] = std::from_chars(tok.data() + 1, tok.data() + colon, count);
+      if (ec != std::errc() || end != tok.data() + colon) count = -1;
+    }
+    if (count < 1) return fail("expected @K:KEY with K >= 1 in", tok);
+    const int code = colon + 1 < tok.size() ? one_key(tok.substr(colon + 1)) : -1;
+    if (code < 0) return fail("unknown key in", tok);
+    steps_.push_back({ScriptStep::Kind::KeyAfterProgress, code, count, {}});
+    return true;
+  }
+
+  bool quoted() {
+    const std::size_t start = pos_++;
+    while (pos_ < text_.size() && text_[pos_] != '"') {
+      char c = text_[pos_++];
+      if (c == '\\' && pos_ < text_.size()) c = text_[pos_++];
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (u < 32 || u > 126) return fail("only printable characters in", text_.substr(start, pos_ - start));
+      steps_.push_back({ScriptStep::Kind::Key, u, 0, {}});
+    }
+    if (pos_ >= text_.size()) return fail("unterminated text", text_.substr(start));
+    ++pos_;
+    return true;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int step_number_ = 0;
+  std::vector<ScriptStep>& steps_;
+  std::string& error_;
+};
+
+}  // namespace
+
+int key_code_by_name(std::string_view name) {
+  static const std::map<std::string, int> names = build_names();
+  const auto it = names.find(lower(name));
+  return it == names.end() ? -1 : it->second;
+}
+
+bool parse_key_script(std::string_view text, std::vector<ScriptStep>& steps, std::string& error) {
+  steps.clear();
+  return Parser(text, steps, error).run();
+}
+
+}  // namespace plat

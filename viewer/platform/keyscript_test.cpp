@@ -1,0 +1,94 @@
+#include "viewer/platform/keyscript.h"
+
+#include <gtest/gtest.h>
+
+namespace plat {
+namespace {
+
+std::vector<int> codes(const std::vector<ScriptStep>& steps) {
+  std::vector<int> out;
+  for (const ScriptStep& s : steps) out.push_back(s.code);
+  return out;
+}
+
+// Every key code the console acts on, by its name in a script.
+TEST(KeyScript, NamesGiveTheKeyboardCodes) {
+  struct Case {
+    const char* name;
+    int code;
+  } cases[] = {
+      {"Ctrl-C", 3},       {"Backspace", 8},    {"Tab", 9},          {"Ctrl-Enter", 10},
+      {"Enter", 13},       {"Esc", 27},         {"Space", 32},       {"Alt-minus", 130},
+      {"Alt--", 130},      {"Alt-=", 131},      {"F11", 133},        {"F12", 134},
+      {"Shift-F11", 135},  {"Shift-F12", 136},  {"Ctrl-F11", 137},   {"Ctrl-F12", 138},
+      {"Shift-Tab", 143},  {"Alt-U", 150},      {"Alt-V", 175},      {"Home", 199},
+      {"Up", 200},         {"PgUp", 201},       {"Left", 203},       {"Right", 205},
+      {"End", 207},        {"Down", 208},       {"PgDn", 209},       {"Ins", 210},
+      {"Del", 211},        {"Ctrl-Left", 243},  {"Ctrl-Right", 244}, {"Ctrl-End", 245},
+      {"F1", 187},         {"F10", 196},        {"Alt-A", 158},      {"Alt-1", 248},
+      {"Alt-0", 129},      {"ctrl-end", 245},   {"ENTER", 13},       {"Ctrl-A", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.code, key_code_by_name(c.name)) << c.name;
+  EXPECT_EQ(-1, key_code_by_name("Entr"));
+}
+
+TEST(KeyScript, StepsInOrder) {
+  struct Case {
+    const char* script;
+    std::vector<int> codes;
+  } cases[] = {
+      {"", {}},
+      {"  Enter\tTab\n", {13, 9}},
+      {"a Z 0 - . , / @ #", {'a', 'Z', '0', '-', '.', ',', '/', '@', '#'}},
+      {"\"-4.5\" Enter", {'-', '4', '.', '5', 13}},
+      {"\"a b\\\"\\\\\"", {'a', ' ', 'b', '"', '\\'}},
+      {"#143 #0 #255", {143, 0, 255}},
+      {"Up // a comment Down\nDown", {200, 208}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parse_key_script(c.script, steps, error)) << c.script << ": " << error;
+    EXPECT_EQ(c.codes, codes(steps)) << c.script;
+  }
+}
+
+TEST(KeyScript, ShotsAndKeysAfterProgress) {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(parse_key_script("Enter shot:out/a.png @12:Esc @1:x SHOT:b.png", steps, error));
+  ASSERT_EQ(5u, steps.size());
+  EXPECT_EQ(ScriptStep::Kind::Shot, steps[1].kind);
+  EXPECT_EQ("out/a.png", steps[1].path);
+  EXPECT_EQ(ScriptStep::Kind::KeyAfterProgress, steps[2].kind);
+  EXPECT_EQ(12, steps[2].progress);
+  EXPECT_EQ(27, steps[2].code);
+  EXPECT_EQ('x', steps[3].code);
+  EXPECT_EQ("b.png", steps[4].path);
+}
+
+TEST(KeyScript, ErrorsNameTheStep) {
+  struct Case {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"Enter Entr", "key script, step 2: unknown key 'Entr'"},
+      {"#256", "key script, step 1: unknown key '#256'"},
+      {"#1x", "key script, step 1: unknown key '#1x'"},
+      {"\"abc", "key script, step 1: unterminated text '\"abc'"},
+      {"@0:Esc", "key script, step 1: expected @K:KEY with K >= 1 in '@0:Esc'"},
+      {"@3Esc", "key script, step 1: expected @K:KEY with K >= 1 in '@3Esc'"},
+      {"@3:", "key script, step 1: unknown key in '@3:'"},
+      {"@3:Nope", "key script, step 1: unknown key in '@3:Nope'"},
+      {"shot:", "key script, step 1: unknown key 'shot:'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_FALSE(parse_key_script(c.script, steps, error)) << c.script;
+    EXPECT_EQ(c.error, error);
+  }
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,154 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "viewer/platform/keyscript.h"
+#include "viewer/platform/platform.h"
+
+namespace plat {
+namespace {
+
+Options current;
+
+// A key file larger than this is surely not a key script.
+constexpr long kMaxKeyFile = 1 << 20;
+
+bool read_key_file(const std::string& path, std::string& text, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = "cannot open key file " + path;
+    return false;
+  }
+  char buffer[4096];
+  std::size_t n;
+  std::string content;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    content.append(buffer, n);
+    if (static_cast<long>(content.size()) > kMaxKeyFile) break;
+  }
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed || static_cast<long>(content.size()) > kMaxKeyFile) {
+    error = failed ? "cannot read key file " + path : "key file " + path + " is larger than 1 MB";
+    return false;
+  }
+  text += content;
+  text += '\n';
+  return true;
+}
+
+bool parse_view(std::string_view text, std::array<float, 3>& view) {
+  std::string s(text);
+  const char* p = s.c_str();
+  for (int i = 0; i < 3; ++i) {
+    char* end = nullptr;
+    view[i] = std::strtof(p, &end);
+    if (end == p || *end != (i < 2 ? ',' : '\0')) return false;
+    p = end + 1;
+  }
+  return true;
+}
+
+enum class Opt { None, Headless, Keys, KeysFile, View, Sequence, Picture };
+
+Opt option_kind(std::string_view name) {
+  if (name == "--headless") return Opt::Headless;
+  if (name == "--keys") return Opt::Keys;
+  if (name == "--keys-file") return Opt::KeysFile;
+  if (name == "--view") return Opt::View;
+  if (name == "--sequence") return Opt::Sequence;
+  if (name == "--picture") return Opt::Picture;
+  return Opt::None;
+}
+
+bool apply(Opt kind, const std::string& name, const std::string& value, std::string& error) {
+  switch (kind) {
+    case Opt::Keys:
+      current.key_script += value + "\n";
+      break;
+    case Opt::KeysFile:
+      if (!read_key_file(value, current.key_script, error)) return false;
+      break;
+    case Opt::View: {
+      std::array<float, 3> v{};
+      if (!parse_view(value, v)) {
+        error = name + " needs three numbers X,Y,Z, not '" + value + "'";
+        return false;
+      }
+      current.view_point = v;
+      break;
+    }
+    case Opt::Sequence:
+      current.sequence_file = value;
+      break;
+    case Opt::Picture:
+      current.final_picture = value;
+      break;
+    default:
+      break;
+  }
+  if (kind == Opt::Keys || kind == Opt::KeysFile || kind == Opt::Picture)
+    current.backend = Backend::Headless;
+  return true;
+}
+
+// Takes one option (and its value) at args[i]; returns false on an error.
+bool take_option(std::vector<std::string>& args, std::size_t i, std::string& error) {
+  std::string name = args[i];
+  std::string value;
+  const std::size_t eq = name.find('=');
+  const bool inline_value = eq != std::string::npos;
+  if (inline_value) {
+    value = name.substr(eq + 1);
+    name.resize(eq);
+  }
+  const Opt kind = option_kind(name);
+  if (kind == Opt::None) {
+    error = "unknown option " + name;
+    return false;
+  }
+  std::size_t used = 1;
+  if (kind == Opt::Headless) {
+    if (inline_value) {
+      error = name + " takes no value";
+      return false;
+    }
+    current.backend = Backend::Headless;
+  } else {
+    if (!inline_value) {
+      if (i + 1 >= args.size()) {
+        error = name + " needs a value";
+        return false;
+      }
+      value = args[i + 1];
+      used = 2;
+    }
+    if (!apply(kind, name, value, error)) return false;
+  }
+  args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i + used));
+  return true;
+}
+
+}  // namespace
+
+bool parse_options(std::vector<std::string>& args, std::string& error) {
+  current = Options{};
+  for (std::size_t i = 0; i < args.size();) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      args.erase(args.begin() + static_cast<long>(i));
+      break;
+    }
+    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      if (!take_option(args, i, error)) return false;
+    } else {
+      ++i;
+    }
+  }
+  std::vector<ScriptStep> steps;
+  return parse_key_script(current.key_script, steps, error);
+}
+
+const Options& options() { return current; }
+
+}  // namespace plat

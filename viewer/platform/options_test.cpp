@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "viewer/platform/platform.h"
+
+namespace plat {
+namespace {
+
+TEST(Options, TakesOutItsOwnAndLeavesTheRest) {
+  std::vector<std::string> args{"--headless", "model.dat", "--keys", "Enter Tab",
+                                "--view=1,-2.5,3e1", "--sequence", "seq.txt",
+                                "--picture", "end.png", "extra"};
+  std::string error;
+  ASSERT_TRUE(parse_options(args, error)) << error;
+  EXPECT_EQ((std::vector<std::string>{"model.dat", "extra"}), args);
+  const Options& o = options();
+  EXPECT_EQ(Backend::Headless, o.backend);
+  EXPECT_EQ("Enter Tab\n", o.key_script);
+  ASSERT_TRUE(o.view_point.has_value());
+  EXPECT_EQ((std::array<float, 3>{1.0f, -2.5f, 30.0f}), *o.view_point);
+  EXPECT_EQ("seq.txt", o.sequence_file);
+  EXPECT_EQ("end.png", o.final_picture);
+}
+
+TEST(Options, DefaultsAndImpliedHeadless) {
+  std::vector<std::string> args{"?"};
+  std::string error;
+  ASSERT_TRUE(parse_options(args, error));
+  EXPECT_EQ(Backend::Window, options().backend);
+  EXPECT_FALSE(options().view_point.has_value());
+  EXPECT_EQ(std::vector<std::string>{"?"}, args);
+
+  args = {"--keys", "Esc"};
+  ASSERT_TRUE(parse_options(args, error));
+  EXPECT_EQ(Backend::Headless, options().backend);
+  EXPECT_TRUE(args.empty());
+
+  args = {"--", "--headless", "x"};
+  ASSERT_TRUE(parse_options(args, error));
+  EXPECT_EQ(Backend::Window, options().backend);
+  EXPECT_EQ((std::vector<std::string>{"--headless", "x"}), args);
+}
+
+TEST(Options, KeysFileAndKeysRunInOrder) {
+  const std::string path = testing::TempDir() + "/keys.txt";
+  std::ofstream(path) << "// view point\n\"-4\" Tab\n";
+  std::vector<std::string> args{"--keys", "Up", "--keys-file", path, "--keys=Esc"};
+  std::string error;
+  ASSERT_TRUE(parse_options(args, error)) << error;
+  EXPECT_EQ("Up\n// view point\n\"-4\" Tab\n\nEsc\n", options().key_script);
+  std::remove(path.c_str());
+}
+
+TEST(Options, Errors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--view", "1,2"}, "--view needs three numbers X,Y,Z, not '1,2'"},
+      {{"--view", "1,2,3,4"}, "--view needs three numbers X,Y,Z, not '1,2,3,4'"},
+      {{"--view", "a,2,3"}, "--view needs three numbers X,Y,Z, not 'a,2,3'"},
+      {{"--view"}, "--view needs a value"},
+      {{"--keys"}, "--keys needs a value"},
+      {{"--headless=1"}, "--headless takes no value"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--keys-file", "/nonexistent/k"}, "cannot open key file /nonexistent/k"},
+      {{"--keys", "Enter Bogus"}, "key script, step 2: unknown key 'Bogus'"},
+  };
+  for (Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse_options(c.args, error)) << c.error;
+    EXPECT_EQ(c.error, error);
+  }
+}
+
+}  // namespace
+}  // namespace plat
