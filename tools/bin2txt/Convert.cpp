@@ -1,0 +1,98 @@
+#include "tools/bin2txt/Convert.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <vector>
+
+#include "toolsupport/VFFile.h"
+
+namespace tools {
+namespace {
+
+constexpr int HEADER_LINE_BYTES = 35;  // the line reader keeps at most 34 characters
+
+// The header line: read up to and including the newline at byte 31 of a binary file.
+bool ReadHeader(FILE* binary, VFHeader& header) {
+  char line[HEADER_LINE_BYTES];
+  return std::fgets(line, sizeof line, binary) && ParseVFHeader(line, header);
+}
+
+// A binary VF file is exactly 32 + 4 N (N + 2) bytes; anything else would be read as wrong numbers.
+bool CheckSize(FILE* binary, int n, std::string& problem) {
+  struct stat st;
+  long long expected = static_cast<long long>(VF_HEADER_BYTES) + 4LL * n * (n + 2LL);
+  if (fstat(fileno(binary), &st) != 0) return true;  // not a plain file: short reads are caught later
+  if (!S_ISREG(st.st_mode) || st.st_size == expected) return true;
+  problem = "Input file is " + std::to_string(static_cast<long long>(st.st_size)) + " bytes, not " +
+            std::to_string(expected) + " for " + std::to_string(n) + " surfaces.";
+  return false;
+}
+
+// One block of N values as a text line: the first with `format`, each further one after a blank.
+template <class Append>
+bool WriteLine(FILE* text, const std::vector<float>& values, std::string& line, Append append) {
+  line.clear();
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (k > 0) line += ' ';
+    append(line, static_cast<double>(values[k]));
+  }
+  line += '\n';
+  return std::fwrite(line.data(), 1, line.size(), text) == line.size();
+}
+
+void AppendFactor(std::string& out, double value) { AppendFixed(out, value, 6); }
+void AppendEmittance(std::string& out, double value) { AppendFixed(out, value, 3); }
+
+// The body: areas, N rows of view factors, emittances, each read into the one buffer and written.
+ConvertResult ConvertBody(FILE* binary, FILE* text, int n, std::string& problem) {
+  std::vector<float> buffer(static_cast<std::size_t>(n));
+  std::string line;
+  line.reserve(buffer.size() * 12);
+  for (int block = 0; block < n + 2; ++block) {
+    if (ReadFloatsLE(binary, buffer.data(), buffer.size()) != buffer.size()) {
+      problem = block == 0 ? "Input file ends in the areas."
+                : block > n ? "Input file ends in the emittances."
+                            : "Input file ends in row " + std::to_string(block) + " of the view factors.";
+      return ConvertResult::ReadFailed;
+    }
+    bool written = block == 0   ? WriteLine(text, buffer, line, AppendG)
+                   : block <= n ? WriteLine(text, buffer, line, AppendFactor)
+                                : WriteLine(text, buffer, line, AppendEmittance);
+    if (!written) {
+      problem = "Failed to write the text file.";
+      return ConvertResult::WriteFailed;
+    }
+  }
+  return ConvertResult::Done;
+}
+
+}  // namespace
+
+ConvertResult ConvertBinaryToText(FILE* binary, FILE* text, std::string& problem) {
+  VFHeader header;
+  if (!ReadHeader(binary, header) || header.format != VF_BINARY) {
+    problem = "Input file is wrong format.";
+    return ConvertResult::WrongFormat;
+  }
+  if (header.surface_count < 1) {
+    problem = "Input file has no surfaces (surface count " + std::to_string(header.surface_count) + ").";
+    return ConvertResult::NoSurfaces;
+  }
+  if (!CheckSize(binary, header.surface_count, problem)) return ConvertResult::BadSize;
+  header.format = VF_TEXT;
+  std::string record;
+  if (!FormatVFHeader(header, record)) {
+    problem = "Header fields do not fit in 30 characters.";
+    return ConvertResult::HeaderTooLong;
+  }
+  std::fseek(binary, VF_HEADER_BYTES, SEEK_SET);
+  record += '\n';
+  if (std::fputs(record.c_str(), text) == EOF) {
+    problem = "Failed to write the text file.";
+    return ConvertResult::WriteFailed;
+  }
+  return ConvertBody(binary, text, header.surface_count, problem);
+}
+
+}  // namespace tools

@@ -1,0 +1,3 @@
+#include "tools/bin2txt/Quorrel.h"
+
+int main(int argc, char** argv) { return tools::QuorrelMain(argc, argv); }
