@@ -29,17 +29,20 @@ bool RefuseForTest() {
   return --fail_countdown == 0;
 }
 
-}  // namespace
-
-void* Alloc(std::size_t size, std::string_view name) {
-  if (size == 0) Message(MSG_FATAL, __FILE__, __LINE__, {name, " too small to allocate"});
-  void* block = RefuseForTest() ? nullptr : std::calloc(1, size);
+// `size` bytes, reported in the messages as `requested` (a vector's own index range).
+void* AllocBlock(std::size_t size, std::size_t requested, std::string_view name) {
+  if (requested == 0) Message(MSG_FATAL, __FILE__, __LINE__, {name, " too small to allocate"});
+  void* block = RefuseForTest() || size == 0 ? nullptr : std::calloc(1, size);
   if (!block) {
-    LogPrintf("Attempting to allocate %zu bytes\n", size);
+    LogPrintf("Attempting to allocate %zu bytes\n", requested);
     Message(MSG_FATAL, __FILE__, __LINE__, {"Insufficient memory to allocate: ", name});
   }
   return block;
 }
+
+}  // namespace
+
+void* Alloc(std::size_t size, std::string_view name) { return AllocBlock(size, size, name); }
 
 void Free(void* block) { std::free(block); }
 
@@ -53,16 +56,15 @@ void* AllocVector(int lo, int hi, std::size_t element_size, std::string_view nam
     text.append(name);
     Message(MSG_FATAL, __FILE__, __LINE__, {text});
   }
-  long first = lo < 0 ? lo : 0;
-  long last = hi > 0 ? hi : 0;
-  std::size_t count = static_cast<std::size_t>(last - first + 1);
-  if (element_size != 0 && count > SIZE_MAX / element_size) count = 0;  // refused as too large below
-  std::size_t size = count * element_size;
-  if (size == 0 && element_size != 0) {
-    LogPrintf("Attempting to allocate %zu bytes\n", SIZE_MAX);
-    Message(MSG_FATAL, __FILE__, __LINE__, {"Insufficient memory to allocate: ", name});
-  }
-  char* block = static_cast<char*>(Alloc(size, name));
+  long long first = lo < 0 ? lo : 0;
+  long long last = hi > 0 ? hi : 0;
+  auto count = static_cast<std::size_t>(last - first + 1);
+  auto requested_count = static_cast<std::size_t>(static_cast<long long>(hi) - lo + 1);
+  // A size that does not fit in size_t is refused like an exhausted heap (size 0 below).
+  bool fits = element_size == 0 || count <= SIZE_MAX / element_size;
+  std::size_t size = fits ? count * element_size : 0;
+  std::size_t requested = fits ? requested_count * element_size : SIZE_MAX;
+  char* block = static_cast<char*>(AllocBlock(size, requested, name));
   void* origin = block + static_cast<std::size_t>(-first) * element_size;
   Vectors()[origin] = VectorBlock{block, lo, hi};
   return origin;
