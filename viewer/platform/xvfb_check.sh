@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Runs the key-echo program in a real SDL window on a private Xvfb server,
+# types keys into it with xdotool and checks that the key codes received
+# and the window's pixels equal the headless backend's for the same keys.
+# Usage: xvfb_check.sh KEYECHO WORKDIR. Exit 0 = same, 77 = cannot run here
+# (no Xvfb or tools), anything else = a difference (explained on stdout).
+set -u
+prog=$1
+work=$2
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || skip "$tool not installed"; done
+for tool in /usr/bin/import /usr/bin/convert /usr/bin/compare; do
+  [ -x "$tool" ] || skip "$tool not installed"
+done
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "cannot use $work"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
+xvfb=$!
+program=
+cleanup() {
+  [ -n "$program" ] && kill "$program" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
+[ -s display.txt ] || skip "Xvfb did not start: $(head -c 300 xvfb.log)"
+export DISPLAY=:$(head -1 display.txt)
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb does not answer"
+
+# Waits (bounded) until the output has at least $2 lines matching $1.
+wait_lines() {
+  for _ in $(seq 300); do
+    [ "$(grep -c "$1" out.txt)" -ge "$2" ] && return 0
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "waited in vain for $2 lines '$1'; got: $(tr '\n' ' ' <out.txt)"
+}
+
+# Each xdotool key with the script name and code it must give.
+keys=(Up:Up:200 shift+Tab:Shift-Tab:143 ctrl+Return:Ctrl-Enter:10 alt+minus:Alt-minus:130
+      alt+equal:Alt-=:131 F11:F11:133 F12:F12:134 shift+F11:Shift-F11:135 shift+F12:Shift-F12:136
+      ctrl+F11:Ctrl-F11:137 ctrl+F12:Ctrl-F12:138 alt+u:Alt-U:150 alt+v:Alt-V:175
+      Home:Home:199 End:End:207 Prior:PgUp:201 Next:PgDn:209 Insert:Ins:210 Delete:Del:211
+      Left:Left:203 Right:Right:205 Down:Down:208 ctrl+Left:Ctrl-Left:243
+      ctrl+Right:Ctrl-Right:244 ctrl+End:Ctrl-End:245 Return:Enter:13 Tab:Tab:9
+      Escape:Esc:27 BackSpace:Backspace:8 shift+Up:Up:200 KP_Enter:Enter:13)
+text='aZ0-.=@ ~'
+xkeys=() script=() expected=()
+for k in "${keys[@]}"; do
+  IFS=: read -r x s c <<<"$k"
+  xkeys+=("$x") script+=("$s") expected+=("key $c")
+done
+script+=("\"$text\"")
+for ((i = 0; i < ${#text}; i++)); do expected+=("key $(printf '%d' "'${text:i:1}")"); done
+
+"$prog" >out.txt 2>err.txt &
+program=$!
+wid=$(timeout 20 xdotool search --sync --name '^keyecho$' | head -1)
+[ -n "$wid" ] || fail "no window appeared; stderr: $(cat err.txt)"
+wait_lines '^ready$' 1
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool key --delay 20 "${xkeys[@]}"
+xdotool type --delay 20 "$text"
+wait_lines '^key ' ${#expected[@]}
+/usr/bin/import -window "$wid" window.png || fail "cannot capture the window"
+
+got=$(grep '^key ' out.txt | tr '\n' '|')
+want=$(printf '%s|' "${expected[@]}")
+[ "$got" = "$want" ] || fail "key codes differ: got $got want $want"
+
+"$prog" --headless --keys "${script[*]}" --picture headless.png >headless.txt 2>&1 ||
+  fail "headless run failed: $(cat headless.txt)"
+size=$(/usr/bin/identify -format '%wx%h' window.png)
+[ "$size" = 1280x960 ] || fail "window is $size, not 1280x960 (2x)"
+/usr/bin/convert headless.png -sample 200% -type TrueColor expect.png
+diff=$(/usr/bin/compare -metric AE window.png expect.png null: 2>&1) ||
+  fail "window differs from the headless picture at 2x in $diff pixels"
+
+# Smaller window: whole factor 1, centred, black around it.
+xdotool windowsize "$wid" 700 500
+sleep 0.5
+xdotool key F1
+script+=(F1)
+wait_lines '^key ' $((${#expected[@]} + 1))
+/usr/bin/import -window "$wid" small.png || fail "cannot capture the resized window"
+"$prog" --headless --keys "${script[*]}" --picture headless2.png >headless.txt 2>&1 ||
+  fail "headless run failed: $(cat headless.txt)"
+/usr/bin/convert headless2.png -background black -gravity center -extent 700x500 -type TrueColor expect2.png
+diff=$(/usr/bin/compare -metric AE small.png expect2.png null: 2>&1) ||
+  fail "resized window differs from the headless picture in $diff pixels"
+
+xdotool key ctrl+c
+wait "$program"
+status=$?
+program=
+[ "$status" = 0 ] || fail "Ctrl-C ended the program with status $status"
+[ "$(tail -1 out.txt)" = "key 3" ] || fail "Ctrl-C did not arrive as key 3"
+
+# A request to quit (here SIGTERM, as a window close) also arrives as Ctrl-C.
+"$prog" >out.txt 2>err.txt &
+program=$!
+wait_lines '^ready$' 1
+kill -TERM "$program"
+wait "$program"
+status=$?
+program=
+[ "$status" = 0 ] && [ "$(tail -1 out.txt)" = "key 3" ] || fail "SIGTERM: status $status, $(tail -1 out.txt)"
+echo "window equals headless picture; $(( ${#expected[@]} + 1 )) key codes as expected"
+exit 0
