@@ -1,0 +1,152 @@
+#include "toolsupport/ReadVF.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolsupport/Heap.h"
+#include "toolsupport/TestFiles.h"
+
+namespace tools {
+namespace {
+
+using ::testing::ExitedWithCode;
+using testing::TempDir;
+using testing::WriteBytes;
+
+std::string TestData(const char* name) { return std::string(SOURCE_DIR) + "/toolsupport/testdata/" + name; }
+
+// A VF file read in both layouts, with its vectors released at the end.
+struct Loaded {
+  explicit Loaded(const std::string& path) {
+    ReadVF(path, header, nullptr, nullptr, nullptr, nullptr, true, false);
+    n = header.surface_count;
+    area = AllocVector<float>(1, n, "area");
+    emit = AllocVector<float>(1, n, "emit");
+    F = AllocMatrix<float>(1, n, 1, n, "VF");
+    G = AllocMatrix<double>(1, n, 1, n, "AF");
+    ReadVF(path, header, area, emit, nullptr, F, false, true);
+    ReadVF(path, header, area, emit, G, nullptr, false, false);
+  }
+  ~Loaded() {
+    FreeMatrix(G);
+    FreeMatrix(F);
+    FreeVector(emit);
+    FreeVector(area);
+  }
+  VFHeader header;
+  int n = 0;
+  float* area;
+  float* emit;
+  float** F;
+  double** G;
+};
+
+TEST(ReadVF, ReadsBothFormsOfTheGoldenFiles) {
+  for (const char* name : {"vf2.txt", "vf2.bin"}) {
+    Loaded vf(TestData(name));
+    EXPECT_EQ("ENCL", vf.header.title1) << name;
+    EXPECT_EQ("RUN1", vf.header.title2);
+    EXPECT_EQ(std::string(name).ends_with(".bin") ? 1 : 0, vf.header.format);
+    EXPECT_EQ(1, vf.header.enclosure);
+    EXPECT_EQ(0, vf.header.emittances_included);
+    ASSERT_EQ(2, vf.n);
+    EXPECT_EQ(2.0f, vf.area[1]);
+    EXPECT_EQ(0.5f, vf.area[2]);
+    EXPECT_EQ(0.0f, vf.F[1][1]);
+    EXPECT_EQ(0.2f, vf.F[1][2]);
+    EXPECT_EQ(0.8f, vf.F[2][1]);
+    EXPECT_EQ(0.2f, vf.F[2][2]);
+    EXPECT_EQ(0.9f, vf.emit[1]);
+    EXPECT_EQ(0.35f, vf.emit[2]);
+    EXPECT_EQ(static_cast<double>(0.8f) * 0.5f, vf.G[2][1]);
+    EXPECT_EQ(static_cast<double>(0.2f) * 0.5f, vf.G[2][2]);
+  }
+}
+
+TEST(ReadVF, ExchangeLayoutKeepsOnlyTheLowerTriangle) {
+  TempDir dir;
+  // Not reciprocal: the upper values must be read past and never stored.
+  WriteBytes(dir.File("upper.txt"), "U V 0 0 0 3\n1 2 4\n0.1 0.2 0.3\n0.4 0.5 0.6\n0.7 0.8 0.9\n1 1 1\n");
+  Loaded vf(dir.File("upper.txt"));
+  const float f[4][4] = {{}, {0, 0.1f, 0.2f, 0.3f}, {0, 0.4f, 0.5f, 0.6f}, {0, 0.7f, 0.8f, 0.9f}};
+  const float a[4] = {0, 1, 2, 4};
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j) {
+      double want = j <= i ? static_cast<double>(f[i][j]) * a[i] : 0.0;
+      EXPECT_EQ(want, vf.G[i][j]) << i << "," << j;
+    }
+  }
+  EXPECT_EQ(1.0f, vf.emit[3]);
+}
+
+TEST(ReadVF, NumbersSpreadOverArbitraryLinesReadTheSame) {
+  TempDir dir;
+  WriteBytes(dir.File("spread.txt"),
+             "ENCL RUN1 0 1 0 2             \r\n  2\r\n\r\n0.5 0.000000\n0.200000 0.800000\t0.2\n\n0.9\n   0.35");
+  Loaded spread(dir.File("spread.txt"));
+  Loaded golden(TestData("vf2.txt"));
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_EQ(golden.area[i], spread.area[i]);
+    EXPECT_EQ(golden.emit[i], spread.emit[i]);
+    for (int j = 1; j <= 2; ++j) EXPECT_EQ(golden.F[i][j], spread.F[i][j]);
+  }
+}
+
+TEST(ReadVF, HeaderOnlyReadOfBinaryStopsAtByte31) {
+  VFHeader header;
+  ReadVF(TestData("vf1.bin"), header, nullptr, nullptr, nullptr, nullptr, true, true);
+  EXPECT_EQ("ONE", header.title1);
+  EXPECT_EQ("X", header.title2);
+  EXPECT_EQ(1, header.format);
+  EXPECT_EQ(1, header.surface_count);
+}
+
+// Reads a file of up to two surfaces into the view-factor layout.
+void ReadSmall(const std::string& path) {
+  VFHeader header;
+  ReadVF(path, header, nullptr, nullptr, nullptr, nullptr, true, false);
+  float area[3], emit[3], rows[3][3];
+  float* F[3] = {nullptr, rows[1], rows[2]};
+  ReadVF(path, header, area, emit, nullptr, F, false, true);
+}
+
+// Each bad file ends the tool with status 2 and a FATAL line naming the file and the missing value.
+TEST(ReadVFDeathTest, BadFilesAreFatalWithFileAndValue) {
+  TempDir dir;
+  std::string good_bin = testing::ReadBytes(TestData("vf2.bin"));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string console;  // regular expression
+  };
+  const Case cases[] = {
+      {"short.txt", "ENCL RUN1 0 1 0 2\n2 0.5\n0 0.2\n0.8\n", "ends where view factor \\(2,2\\) should be"},
+      {"noarea.txt", "ENCL RUN1 0 1 0 2\n2\n", "ends where area 2 should be"},
+      {"noemit.txt", "ENCL RUN1 0 1 0 2\n2 .5 0 .2 .8 .2 0.9", "ends where emittance 2 should be"},
+      {"word.txt", "ENCL RUN1 0 1 0 2\n2 0.5\n0 zero\n", "has no number where view factor \\(1,2\\) should be"},
+      {"short.bin", good_bin.substr(0, 60), "is 60 bytes, not 64 for 2 surfaces"},
+      {"long.bin", good_bin + "x", "is 65 bytes, not 64 for 2 surfaces"},
+      {"format2.txt", "ENCL RUN1 2 1 0 2\n", "^FATAL Undefined format: 2\n$"},
+      {"zero.txt", "ENCL RUN1 0 1 0 0\n", "has no surfaces"},
+      {"badhead.txt", "ENCL RUN1 0 1\n1 2\n", "Bad VF header in .*badhead.txt"},
+      {"longword.txt", "SIXTEENCHARSWXYZ R 0 1 0 1\n1 1 1\n", "Bad VF header"},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir.File(c.name);
+    WriteBytes(path, c.bytes);
+    EXPECT_EXIT(ReadSmall(path), ExitedWithCode(2), c.console) << c.name;
+  }
+  EXPECT_EXIT(ReadSmall(dir.File("absent.vf")), ExitedWithCode(2), "Failed to open VF file: .*absent.vf");
+}
+
+TEST(ReadVFDeathTest, MissingValueMessageNamesTheFile) {
+  TempDir dir;
+  std::string path = dir.File("cut.txt");
+  WriteBytes(path, "ENCL RUN1 0 1 0 1\n2\n");
+  EXPECT_EXIT(ReadSmall(path), ExitedWithCode(2), "^FATAL VF file " + path + " ends where view factor \\(1,1\\) should be\n$");
+}
+
+}  // namespace
+}  // namespace tools

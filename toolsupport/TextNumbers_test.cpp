@@ -1,0 +1,102 @@
+#include "toolsupport/TextNumbers.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "toolsupport/TestFiles.h"
+
+namespace tools {
+namespace {
+
+// Reads every number of `text` through a file; returns the values and the final result.
+std::vector<float> ReadAll(const std::string& text, TextNumbers::Result& last) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir.File("n.txt"), text);
+  FILE* stream = std::fopen(dir.File("n.txt").c_str(), "r");
+  TextNumbers numbers(stream);
+  std::vector<float> values;
+  float value;
+  while ((last = numbers.Next(value)) == TextNumbers::Result::Number) values.push_back(value);
+  std::fclose(stream);
+  return values;
+}
+
+TEST(TextNumbers, ValuesEqualStrtofOnManyFields) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  std::vector<std::string> fields = {"0", "-0", "+1.5", "1e-50", "-1e50", "3.4028236e38", "1.17549435e-38",
+                                     "0.1", ".5", "5.", "1E3", "inf", "-nan", "0.333333333333333333333"};
+  const char* formats[] = {"%.9g", "%g", "%.6f", "%e", "%.3f", "%.12g"};
+  for (int k = 0; k < 60000; ++k) {
+    float f = std::bit_cast<float>(bits(random));
+    if (f != f) continue;
+    char text[400];
+    std::snprintf(text, sizeof text, formats[k % 6], static_cast<double>(f));
+    fields.push_back(text);
+  }
+  std::string file;
+  for (std::size_t k = 0; k < fields.size(); ++k) file += fields[k] + (k % 7 == 0 ? "\r\n" : k % 3 ? " " : "\t\n ");
+  TextNumbers::Result last;
+  std::vector<float> values = ReadAll(file, last);
+  EXPECT_EQ(TextNumbers::Result::End, last);
+  ASSERT_EQ(fields.size(), values.size());
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    float want = std::strtof(fields[k].c_str(), nullptr);
+    if (want != want) {
+      EXPECT_NE(values[k], values[k]) << fields[k];
+    } else {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(want), std::bit_cast<std::uint32_t>(values[k])) << fields[k];
+    }
+  }
+}
+
+TEST(TextNumbers, StopsAtFieldThatIsNotANumber) {
+  struct Case {
+    const char* text;
+    std::vector<float> values;
+    TextNumbers::Result last;
+  };
+  const Case cases[] = {
+      {"1 2 3", {1, 2, 3}, TextNumbers::Result::End},
+      {"  \r\n\n", {}, TextNumbers::Result::End},
+      {"1 x 3", {1}, TextNumbers::Result::NotANumber},
+      {"0.5-0.25 4", {0.5f, -0.25f, 4}, TextNumbers::Result::End},
+      {"1.5,2", {1.5f}, TextNumbers::Result::NotANumber},
+      {"+-1", {}, TextNumbers::Result::NotANumber},
+      {"1 -", {1}, TextNumbers::Result::NotANumber},
+  };
+  for (const Case& c : cases) {
+    TextNumbers::Result last;
+    EXPECT_EQ(c.values, ReadAll(c.text, last)) << c.text;
+    EXPECT_EQ(c.last, last) << c.text;
+  }
+}
+
+TEST(TextNumbers, SkipLineAndFieldsAcrossBufferRefills) {
+  // Fields cross the 64 KiB buffer edges; the first line is skipped whatever it holds.
+  std::string text = "HEADER 7 8 9 this line is skipped\r\n";
+  std::vector<float> want;
+  for (int k = 0; k < 40000; ++k) {
+    want.push_back(static_cast<float>(k) * 0.25f);
+    text += std::to_string(k * 0.25) + (k % 10 == 9 ? "\n" : " ");
+  }
+  testing::TempDir dir;
+  testing::WriteBytes(dir.File("n.txt"), text);
+  FILE* stream = std::fopen(dir.File("n.txt").c_str(), "r");
+  TextNumbers numbers(stream);
+  numbers.SkipLine();
+  std::vector<float> values;
+  float value;
+  while (numbers.Next(value) == TextNumbers::Result::Number) values.push_back(value);
+  std::fclose(stream);
+  EXPECT_EQ(want, values);
+}
+
+}  // namespace
+}  // namespace tools
