@@ -1,7 +1,10 @@
 // Small file helpers shared by the tests of the tool folders (not linked into any program).
 #pragma once
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tools::testing {
 
@@ -56,6 +60,39 @@ inline int EntryCount(const std::string& folder) {
     ++count;
   }
   return count;
+}
+
+// What a program run left: its exit status (-1 when it did not exit normally) and its output.
+struct Run {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` with `args` as a user would from `folder`, typing `input` on standard input.
+inline Run RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                      const TempDir& folder) {
+  std::string in = folder.File(".run-in"), out = folder.File(".run-out"), err = folder.File(".run-err");
+  WriteBytes(in, input);
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.path().c_str()) != 0) _exit(127);
+    int fds[3] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                  open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)};
+    for (int k = 0; k < 3; ++k) dup2(fds[k], k);
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  Run run{WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1, ReadBytes(out), ReadBytes(err)};
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return run;
 }
 
 }  // namespace tools::testing

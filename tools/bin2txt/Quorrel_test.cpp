@@ -1,0 +1,181 @@
+// The converter run as a user runs it: arguments, answers typed at prompts, exit status, console.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <random>
+#include <string>
+
+#include "toolsupport/Heap.h"
+#include "toolsupport/SaveVF.h"
+#include "toolsupport/TestFiles.h"
+
+namespace tools {
+namespace {
+
+using testing::ReadBytes;
+using testing::RunProgram;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const std::string QUORREL = PROG_Quorrel;
+const std::string RUNNING = "\n Quorrel running...\n\n";
+const std::string BINARY_PROMPT = "Enter name of binary VF file: ";
+const std::string TEXT_PROMPT = "Enter name of text VF file: ";
+
+std::string TestData(const char* name) { return std::string(SOURCE_DIR) + "/toolsupport/testdata/" + name; }
+
+std::string FailedToOpen(const std::string& name) { return "Error! Failed to open: " + name + "\nTry again.\n"; }
+
+TEST(Quorrel, ConvertsGoldenFilesGivenOnTheCommandLine) {
+  for (const char* n : {"1", "2"}) {
+    TempDir dir;
+    std::string binary = TestData(("vf" + std::string(n) + ".bin").c_str());
+    auto run = RunProgram(QUORREL, {binary, "out.txt"}, "", dir);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(RUNNING + "Done!\n", run.err) << "no prompt when both files open";
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(ReadBytes(TestData(("vf" + std::string(n) + ".txt").c_str())), ReadBytes(dir.File("out.txt")));
+  }
+}
+
+TEST(Quorrel, UsageOnQuestionMark) {
+  TempDir dir;
+  for (const char* arg : {"?", "?help"}) {
+    auto run = RunProgram(QUORREL, {arg, "out.txt"}, "", dir);
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("\n    Quorrel - convert binary VF file to text format. \n\n      Quorrel  binary_file  text_file \n\n",
+              run.err);
+  }
+  EXPECT_EQ(0, testing::EntryCount(dir.path()));
+}
+
+TEST(Quorrel, PromptsForMissingAndUnopenableNames) {
+  TempDir dir;
+  WriteBytes(dir.File("in.bin"), ReadBytes(TestData("vf2.bin")));
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string console;
+  };
+  const Case cases[] = {
+      {{}, "in.bin\nout.txt\n", BINARY_PROMPT + TEXT_PROMPT},
+      {{"in.bin"}, "  out.txt", TEXT_PROMPT},
+      {{"absent.bin", "out.txt"}, "in.bin", FailedToOpen("absent.bin") + BINARY_PROMPT},
+      {{}, "absent.bin in.bin no/such/out.txt out.txt",
+       BINARY_PROMPT + FailedToOpen("absent.bin") + BINARY_PROMPT + TEXT_PROMPT + FailedToOpen("no/such/out.txt") +
+           TEXT_PROMPT},
+      {{"in.bin", "in.bin"}, "out.txt",
+       "Error! Output file is the same file as input: in.bin\nTry again.\n" + TEXT_PROMPT},
+  };
+  for (const Case& c : cases) {
+    std::remove(dir.File("out.txt").c_str());
+    auto run = RunProgram(QUORREL, c.args, c.input, dir);
+    EXPECT_EQ(0, run.status) << c.input;
+    EXPECT_EQ(c.console + RUNNING + "Done!\n", run.err) << c.input;
+    EXPECT_EQ(ReadBytes(TestData("vf2.txt")), ReadBytes(dir.File("out.txt"))) << c.input;
+    EXPECT_EQ(ReadBytes(TestData("vf2.bin")), ReadBytes(dir.File("in.bin")));
+  }
+}
+
+TEST(Quorrel, EndOfInputAtAPromptEndsWithStatus1) {
+  TempDir dir;
+  WriteBytes(dir.File("in.bin"), ReadBytes(TestData("vf2.bin")));
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string console;
+  };
+  const Case cases[] = {
+      {{}, "", BINARY_PROMPT + "\nError! Input ended while waiting for: Enter name of binary VF file\n"},
+      {{"in.bin"}, " \n", TEXT_PROMPT + "\nError! Input ended while waiting for: Enter name of text VF file\n"},
+      {{"absent.bin"}, "", FailedToOpen("absent.bin") + BINARY_PROMPT +
+                               "\nError! Input ended while waiting for: Enter name of binary VF file\n"},
+  };
+  for (const Case& c : cases) {
+    auto run = RunProgram(QUORREL, c.args, c.input, dir);
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(c.console, run.err);
+  }
+  EXPECT_EQ(1, testing::EntryCount(dir.path()));
+}
+
+// Files that cannot be converted: one clear line, status 1, and an existing text file kept as it was.
+TEST(Quorrel, RefusesFilesItCannotConvertAndKeepsTheOldOutput) {
+  TempDir dir;
+  std::string good = ReadBytes(TestData("vf2.bin"));
+  std::string header2 = good.substr(0, 32);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"text.vf", ReadBytes(TestData("vf2.txt")), "Input file is wrong format.\n"},
+      {"empty.vf", "", "Input file is wrong format.\n"},
+      {"garbage.vf", std::string("\x01\x02\x03 not a header\r\n", 19) + good.substr(32),
+       "Input file is wrong format.\n"},
+      {"short.vf", good.substr(0, 63), "Input file is 63 bytes, not 64 for 2 surfaces.\n"},
+      {"long.vf", good + good.substr(32, 4), "Input file is 68 bytes, not 64 for 2 surfaces.\n"},
+      {"headeronly.vf", header2, "Input file is 32 bytes, not 64 for 2 surfaces.\n"},
+      {"zero.vf", std::string("NONE X 1 0 0 0").append(16, ' ') + "\r\n",
+       "Input file has no surfaces (surface count 0).\n"},
+      {"negative.vf", std::string("NONE X 1 0 0 -3").append(15, ' ') + "\r\n",
+       "Input file has no surfaces (surface count -3).\n"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(dir.File(c.name), c.bytes);
+    WriteBytes(dir.File("out.txt"), "old text file");
+    auto run = RunProgram(QUORREL, {c.name, "out.txt"}, "", dir);
+    EXPECT_EQ(1, run.status) << c.name;
+    EXPECT_EQ(RUNNING + c.line, run.err) << c.name;
+    EXPECT_EQ("old text file", ReadBytes(dir.File("out.txt"))) << c.name;
+    std::remove(dir.File(c.name).c_str());
+    EXPECT_EQ(1, testing::EntryCount(dir.path())) << "no temporary left by " << c.name;
+  }
+  std::remove(dir.File("out.txt").c_str());
+  WriteBytes(dir.File("text.vf"), ReadBytes(TestData("vf2.txt")));
+  auto run = RunProgram(QUORREL, {"text.vf", "new.txt"}, "", dir);
+  EXPECT_EQ(1, run.status);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("new.txt"))) << "a failed run creates no output";
+}
+
+// Line for line what SaveVF writes in the text form for the same header fields and values.
+TEST(Quorrel, OutputEqualsSaveVFTextForm) {
+  TempDir dir;
+  const int n = 7;
+  float* area = AllocVector<float>(1, n, "area");
+  float* emit = AllocVector<float>(1, n, "emit");
+  float* row = AllocVector<float>(1, n, "vtmp");
+  double** G = AllocMatrix<double>(1, n, 1, n, "AF");
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 1; i <= n; ++i) {
+    area[i] = static_cast<float>(1e-3 + 50.0 * unit(random));
+    emit[i] = static_cast<float>(unit(random));
+    for (int j = 1; j <= i; ++j) G[i][j] = area[i] * unit(random) / n;
+  }
+  SaveVF(dir.File("in.bin"), "PLATE_ARRAY", "CASE7", 1, 0, 1, n, area, emit, G, row);
+  SaveVF(dir.File("want.txt"), "PLATE_ARRAY", "CASE7", 0, 0, 1, n, area, emit, G, row);
+  auto run = RunProgram(QUORREL, {"in.bin", "got.txt"}, "", dir);
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(ReadBytes(dir.File("want.txt")), ReadBytes(dir.File("got.txt")));
+  FreeMatrix(G);
+  FreeVector(row);
+  FreeVector(emit);
+  FreeVector(area);
+}
+
+TEST(Quorrel, ReplacesAnExistingTextFileKeepingItsPermissions) {
+  TempDir dir;
+  WriteBytes(dir.File("out.txt"), "old");
+  ASSERT_EQ(0, chmod(dir.File("out.txt").c_str(), 0640));
+  auto run = RunProgram(QUORREL, {TestData("vf2.bin"), "out.txt"}, "", dir);
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(ReadBytes(TestData("vf2.txt")), ReadBytes(dir.File("out.txt")));
+  struct stat st;
+  ASSERT_EQ(0, stat(dir.File("out.txt").c_str(), &st));
+  EXPECT_EQ(0640u, st.st_mode & 07777);
+}
+
+}  // namespace
+}  // namespace tools
