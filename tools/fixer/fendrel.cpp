@@ -1,6 +1,7 @@
 #include "tools/fixer/fendrel.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "tools/fixer/module.h"
@@ -29,12 +30,20 @@ int SubdivisionCount(const char* text) {
   return *n;
 }
 
+// The file a name stands for: a symbolic link is followed, so that the link stays a link.
+std::string LinkTarget(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target.string();
+}
+
 // The new content goes to a temporary file beside the data file, which replaces the old file by a
 // rename only once it is complete on disk; any failure leaves the old file as it was.
 void RewriteDataFile(const std::string& path, WorkFile& tmp, WorkFile& add, const FixState& state) {
   RewindWorkFile(tmp);
   RewindWorkFile(add);
-  FILE* out = tools::OpenOutput(path, "w");
+  FILE* out = tools::OpenOutput(LinkTarget(path), "w");
   if (!out) tools::Fatal(MODULE, __LINE__, {"Failed to open temporary file beside: ", path});
   bool placed = Rewrite(tmp.stream, add.stream, out, state.nS, AddedSurfaces(state));
   if (std::ferror(tmp.stream) || std::ferror(add.stream))

@@ -1,0 +1,264 @@
+// End-to-end tests: the built Fendrel run as a user would, on small geometry files.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "tools/fixer/run_program.h"
+#include "tools/fixer/sample_geometry.h"
+
+namespace fendrel_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string TESTDATA = std::string(SOURCE_DIR) + "/tools/fixer/testdata/";
+
+const std::string USAGE =
+    "\n    Fendrel - Fix non-planar surfaces in Korvath data file\n"
+    "               by subdividing those surfaces.\n\n"
+    "      Fendrel  data_file  N\n\n"
+    "               where N is the number of subdivisions: 2 or 4.\n\n";
+
+// A program folder bin/ holding Fendrel and a work folder work/ (the current directory of the
+// runs) holding the data file data.dat.
+struct Sandbox {
+  std::string root = MakeScratchFolder();
+  std::string bin = root + "/bin";
+  std::string work = root + "/work";
+
+  Sandbox() {
+    fs::create_directory(bin);
+    fs::create_directory(work);
+    fs::create_symlink(PROG_Fendrel, bin + "/Fendrel");
+  }
+  std::string Data() const { return work + "/data.dat"; }
+  std::string Log() const { return ReadFile(bin + "/FENDREL.LOG"); }
+  RunResult Fendrel(std::vector<std::string> args, std::string input = "") const {
+    return RunProgram({PROG_Fendrel, bin + "/Fendrel", std::move(args), std::move(input), work});
+  }
+};
+
+// Message locations carry the source line of the call; the goldens show it as "_".
+std::string WithoutLineNumbers(const std::string& log) {
+  return std::regex_replace(log, std::regex(R"(\(file fendrel, line \d+\))"), "(file fendrel, line _)");
+}
+
+std::vector<std::string> FolderContents(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_ino;
+}
+
+// Golden cases: testdata/<name>.dat is the input; <name>.out the rewritten file (absent when the
+// file must stay as it was); <name>.err the console text; <name>.log the log.
+struct Golden {
+  const char* name;
+  const char* n;
+  int status;
+};
+
+class GoldenRun : public testing::TestWithParam<Golden> {};
+
+TEST_P(GoldenRun, RewritesFileAndReportsExactly) {
+  const Golden& c = GetParam();
+  Sandbox box;
+  std::string input = ReadFile(TESTDATA + c.name + ".dat");
+  WriteFile(box.Data(), input);
+  ino_t before = Inode(box.Data());
+
+  RunResult run = box.Fendrel({"data.dat", c.n});
+
+  EXPECT_EQ(c.status, run.status);
+  EXPECT_EQ(ReadFile(TESTDATA + c.name + ".err"), run.error);
+  EXPECT_EQ(ReadFile(TESTDATA + c.name + ".log"), WithoutLineNumbers(box.Log()));
+  bool rewritten = fs::exists(TESTDATA + c.name + ".out");
+  EXPECT_EQ(rewritten ? ReadFile(TESTDATA + c.name + ".out") : input, ReadFile(box.Data()));
+  if (!rewritten) {
+    EXPECT_EQ(before, Inode(box.Data())) << "an unchanged file is not replaced";
+  }
+  EXPECT_EQ((std::vector<std::string>{"data.dat"}), FolderContents(box.work)) << "no work files left";
+  EXPECT_EQ((std::vector<std::string>{"FENDREL.LOG", "Fendrel"}), FolderContents(box.bin));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fendrel, GoldenRun,
+                         testing::Values(Golden{"planar", "2", 0},      // square untouched
+                                         Golden{"split2", "2", 0},      // diagonal choices
+                                         Golden{"split4", "4", 0},      // vertex 21, surfaces 11-13
+                                         Golden{"bases", "2", 0},       // base and cmb references
+                                         Golden{"noend", "2", 0},       // no O, E or * line
+                                         Golden{"coincident", "2", 2}),  // zero-area corner
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Fendrel, ReadsCrLfLinesAndWritesLfLines) {
+  Sandbox box;
+  std::string input = std::regex_replace(ReadFile(TESTDATA + "split2.dat"), std::regex("\n"), "\r\n");
+  WriteFile(box.Data(), input);
+  RunResult run = box.Fendrel({"data.dat", "2"});
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(ReadFile(TESTDATA + "split2.out"), ReadFile(box.Data()));
+}
+
+TEST(Fendrel, UsageTextForWrongArgumentsEndsWithStatus1) {
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {}, {"data.dat"}, {"?"}, {"?x", "2"}, {"data.dat", "2", "4"}}) {
+    Sandbox box;
+    RunResult run = box.Fendrel(args);
+    EXPECT_EQ(1, run.status) << args.size();
+    EXPECT_EQ(USAGE, run.error);
+  }
+}
+
+TEST(Fendrel, SubdivisionCountMustBe2Or4) {
+  struct Case {
+    const char* n;
+    const char* error;
+  } cases[] = {
+      {"x", "FATAL x is not an integer\n"},
+      {"2.0", "FATAL 2.0 is not an integer\n"},
+      {"2 ", "FATAL 2  is not an integer\n"},
+      {"40000", "FATAL 40000 is not an integer\n"},
+      {"3", "FATAL  Second argument should be 2 or 4\n"},
+      {"-2", "FATAL  Second argument should be 2 or 4\n"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    WriteFile(box.Data(), ReadFile(TESTDATA + "split2.dat"));
+    RunResult run = box.Fendrel({"data.dat", c.n});
+    EXPECT_EQ(2, run.status) << c.n;
+    EXPECT_EQ(c.error, run.error);
+    EXPECT_EQ(ReadFile(TESTDATA + "split2.dat"), ReadFile(box.Data()));
+  }
+  for (const char* n : {" 4", "+2"}) {
+    Sandbox box;
+    WriteFile(box.Data(), ReadFile(TESTDATA + "split2.dat"));
+    EXPECT_EQ(0, box.Fendrel({"data.dat", n}).status) << n;
+  }
+}
+
+// Records that do not scan stop the run before anything is written; the file stays as it was.
+TEST(Fendrel, BadRecordsAreFatalAndLeaveTheFileAlone) {
+  const std::string head = "T  bad\nF 3\nV 1 0 0 0\nV 2 1 0 0\nV 3 1 1 0.01\nV 4 0 1 0\n";
+  const std::string warped = "S 1 1 2 3 4 0 0 0.9 wall\n";
+  const std::string WARNED = "WARNING Vertices not in common plane: surface wall\n";
+  struct Case {
+    std::string body;
+    std::string error;
+  } cases[] = {
+      {warped + "S 2 1 2 3 4 0 0 0.9\nE\n", WARNED + "FATAL Incomplete surface record: line 8 of data.dat\n"},
+      {"V 5 1 1\n" + warped, "FATAL Incomplete vertex record: line 7 of data.dat\n"},
+      {"V 9 1 1 1\n" + warped, "FATAL Vertex number out of range: line 7 of data.dat\n"},
+      {"V 0 1 1 1\n" + warped, "FATAL Vertex number out of range: line 7 of data.dat\n"},
+      {warped + "O 2 1 2 x 4\nE\n", WARNED + "FATAL Incomplete obstruction record: line 8 of data.dat\n"},
+      {warped + "S 2 1 2 3 4 0 0 0.9 w" + std::string(70000, 'x') + "\nE\n",
+       "FATAL Line longer than 65535 characters: line 8 of data.dat\n"},
+      {"S 1 0 9 3 4 0 0 0.9 bent\n",
+       "ERROR Incorrect vertex number, surface: bent\nERROR Incorrect vertex number, surface: bent\n"
+       "FATAL Incorrect number of vertices, surface: bent\n"},
+      {"S 2 9 2 3 4 0 0 0.9 bent\n" + warped + "E\n",
+       "ERROR Incorrect vertex number, surface: bent\n"
+       "WARNING Vertices not in common plane: surface wall\n"
+       "FATAL Errors found; data file not rewritten: data.dat\n"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    WriteFile(box.Data(), head + c.body);
+    RunResult run = box.Fendrel({"data.dat", "2"});
+    EXPECT_EQ(2, run.status) << c.error;
+    EXPECT_EQ(c.error, run.error);
+    EXPECT_EQ(head + c.body, ReadFile(box.Data()));
+    EXPECT_EQ((std::vector<std::string>{"data.dat"}), FolderContents(box.work));
+  }
+}
+
+TEST(Fendrel, AsksForTheDataFileUntilOneOpens) {
+  Sandbox box;
+  WriteFile(box.Data(), ReadFile(TESTDATA + "noend.dat"));
+  RunResult run = box.Fendrel({"missing.dat", "2"}, "other.dat\ndata.dat\n");
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("Error! Failed to open: missing.dat\nTry again.\nEnter name of V/S data file: "
+            "Error! Failed to open: other.dat\nTry again.\nEnter name of V/S data file: "
+            "WARNING Vertices not in common plane: surface wall\n"
+            "WARNING No O, E or * line after the surfaces; added surfaces written at the end of data.dat\n",
+            run.error);
+  EXPECT_EQ(ReadFile(TESTDATA + "noend.out"), ReadFile(box.Data()));
+
+  RunResult ended = box.Fendrel({"missing.dat", "2"}, "");
+  EXPECT_EQ(1, ended.status);
+}
+
+TEST(Fendrel, RewrittenFileKeepsItsPermissionsAndLink) {
+  Sandbox box;
+  std::string real = box.root + "/model.dat";
+  WriteFile(real, ReadFile(TESTDATA + "split2.dat"));
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(real, box.Data());
+  ASSERT_EQ(0, box.Fendrel({"data.dat", "2"}).status);
+  EXPECT_EQ(ReadFile(TESTDATA + "split2.out"), ReadFile(real));
+  EXPECT_TRUE(fs::is_symlink(box.Data()));
+  EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+            fs::status(real).permissions());
+}
+
+// A write that fails part way through the rewrite (the file size limit is reached) must leave the
+// data file exactly as it was and no temporary behind.
+TEST(Fendrel, FailedRewriteLeavesTheDataFileIntact) {
+  Sandbox box;
+  std::string input = ReadFile(TESTDATA + "split4.dat");
+  WriteFile(box.Data(), input);
+  long limit = long(ReadFile(TESTDATA + "split4.out").size()) - 20;
+  RunResult run = RunProgram({PROG_Fendrel, box.bin + "/Fendrel", {"data.dat", "4"}, "", box.work, limit});
+  EXPECT_EQ(2, run.status);
+  EXPECT_NE(std::string::npos,
+            run.error.find("FATAL Failed to rewrite data file (left unchanged): data.dat\n"))
+      << run.error;
+  EXPECT_EQ(input, ReadFile(box.Data()));
+  EXPECT_EQ((std::vector<std::string>{"data.dat"}), FolderContents(box.work));
+}
+
+// A program folder that cannot hold the log or the work files: both go to the current directory.
+TEST(Fendrel, UnwritableProgramFolderFallsBackToCurrentDirectory) {
+  Sandbox box;
+  WriteFile(box.Data(), ReadFile(TESTDATA + "split4.dat"));
+  RunResult run = RunProgram({PROG_Fendrel, box.root + "/no-such-folder/Fendrel", {"data.dat", "4"}, "", box.work});
+  EXPECT_EQ(0, run.status) << run.error;
+  EXPECT_EQ(ReadFile(TESTDATA + "split4.out"), ReadFile(box.Data()));
+  EXPECT_EQ(ReadFile(TESTDATA + "split4.log"),
+            WithoutLineNumbers(ReadFile(box.work + "/FENDREL.LOG")));
+}
+
+// Runs started together from one program folder, on different files and on the same file, each
+// end with the result of a run on its own.
+TEST(Fendrel, ConcurrentRunsDoNotDisturbEachOther) {
+  Sandbox box;
+  std::vector<std::string> inputs, expected;
+  for (int k = 0; k < 3; ++k) {
+    inputs.push_back(SampleGeometry(3000 + 500 * k, 3 + k));
+    Sandbox alone;
+    WriteFile(alone.Data(), inputs.back());
+    ASSERT_EQ(0, alone.Fendrel({"data.dat", k % 2 ? "4" : "2"}).status);
+    expected.push_back(ReadFile(alone.Data()));
+  }
+  std::vector<RunOptions> runs;
+  for (int k = 0; k < 3; ++k) {
+    std::string name = "data" + std::to_string(k) + ".dat";
+    WriteFile(box.work + "/" + name, inputs[k]);
+    runs.push_back({PROG_Fendrel, box.bin + "/Fendrel", {name, k % 2 ? "4" : "2"}, "", box.work});
+  }
+  runs.push_back(runs[0]);  // the same file twice
+  for (const RunResult& run : RunPrograms(runs)) EXPECT_EQ(0, run.status) << run.error;
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(expected[k], ReadFile(box.work + "/data" + std::to_string(k) + ".dat")) << k;
+}
+
+}  // namespace
+}  // namespace fendrel_test

@@ -1,0 +1,63 @@
+// Cost of a whole Fendrel run on generated files of panels, every tenth one warped. The run should
+// grow linearly with the file: compare the times of the sizes within one run.
+//
+//   fixer_benchmark                        time the runs
+//   fixer_benchmark --write-sample FILE S  write a file of S panels (for /usr/bin/time -v Fendrel)
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "tools/fixer/fendrel.h"
+#include "tools/fixer/sample_geometry.h"
+
+namespace {
+
+std::string ScratchFolder() {
+  static std::string folder = [] {
+    char pattern[] = "/tmp/fendrel-bench-XXXXXX";
+    return std::string(mkdtemp(pattern));
+  }();
+  return folder;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+void BM_Fendrel(benchmark::State& state) {
+  int surfaces = int(state.range(0));
+  std::string n = std::to_string(state.range(1));
+  std::string sample = fendrel_test::SampleGeometry(surfaces, 10);
+  std::string program = ScratchFolder() + "/Fendrel", data = ScratchFolder() + "/panels.dat";
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteText(data, sample);
+    state.ResumeTiming();
+    char* argv[] = {program.data(), data.data(), n.data(), nullptr};
+    if (fendrel::RunFendrel(3, argv) != 0) state.SkipWithError("Fendrel failed");
+  }
+  state.SetComplexityN(surfaces);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sample.size()));
+}
+BENCHMARK(BM_Fendrel)
+    ->ArgsProduct({{10000, 100000}, {2, 4}})
+    ->ArgNames({"surfaces", "N"})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--write-sample") == 0) {
+    WriteText(argv[2], fendrel_test::SampleGeometry(std::atoi(argv[3]), 10));
+    return 0;
+  }
+  // Google Benchmark 1.7 wants its options in a mutable argument list.
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

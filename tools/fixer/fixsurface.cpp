@@ -29,12 +29,13 @@ SurfaceRecord WithVertices(const SurfaceRecord& s, int a, int b, int c) {
   return part;
 }
 
-// An added part: next surface number, combined with the surface it comes from.
+// An added part: next surface number, combined with the surface it comes from, or with the
+// surface that one is combined with, since combinations may not chain.
 void WriteAddedPart(const SurfaceRecord& s, int a, int b, int c, std::string_view suffix,
                     FixState& state) {
   SurfaceRecord part = WithVertices(s, a, b, c);
   part.nr = ++state.next_surface;
-  part.cmb = s.nr;
+  part.cmb = s.cmb != 0 ? s.cmb : s.nr;
   WriteSurface(state.add, part, suffix);
 }
 

@@ -9,8 +9,9 @@
 namespace fendrel {
 namespace {
 
-// Reads fields the way "%d", "%f" and "%s" do: each skips white space first and takes the
-// longest text of its kind; any field that is missing or malformed fails the whole scan.
+// Reads fields the way "%d", "%f" and "%s" do, each skipping white space first, but a number must
+// also take up its whole word ("3.5" is no integer 3); any field that is missing or malformed
+// fails the whole scan.
 class FieldScanner {
  public:
   explicit FieldScanner(const std::string& line) : at_(line.c_str() + (line.empty() ? 0 : 1)) {}
@@ -19,7 +20,8 @@ class FieldScanner {
     char* end = nullptr;
     errno = 0;
     long parsed = std::strtol(at_, &end, 10);
-    if (end == at_ || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) return false;
+    if (end == at_ || !AtWordEnd(end) || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
+      return false;
     value = int(parsed);
     at_ = end;
     return true;
@@ -29,7 +31,7 @@ class FieldScanner {
     char* end = nullptr;
     errno = 0;
     float parsed = std::strtof(at_, &end);
-    if (end == at_ || !std::isfinite(parsed)) return false;
+    if (end == at_ || !AtWordEnd(end) || !std::isfinite(parsed)) return false;
     value = parsed;
     at_ = end;
     return true;
@@ -44,6 +46,8 @@ class FieldScanner {
   }
 
  private:
+  static bool AtWordEnd(const char* p) { return *p == '\0' || std::isspace(static_cast<unsigned char>(*p)); }
+
   const char* at_;
 };
 

@@ -1,0 +1,34 @@
+// Test support: runs a built program as a user would, in a folder of the test's own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fendrel_test {
+
+struct RunResult {
+  int status = -1;     // exit status, or -1 when the program did not exit normally
+  std::string error;   // everything written to standard error
+};
+
+struct RunOptions {
+  std::string program;             // file to execute
+  std::string argv0;               // name it is started under (the program path it sees)
+  std::vector<std::string> args;
+  std::string input;               // standard input
+  std::string cwd;                 // current directory of the run
+  long file_size_limit = -1;       // bytes any file write may reach (-1: none); writes beyond fail
+};
+
+RunResult RunProgram(const RunOptions& options);
+
+// Starts all runs at once, then waits for each; results in the order of `runs`.
+std::vector<RunResult> RunPrograms(const std::vector<RunOptions>& runs);
+
+// A fresh, empty folder under the system's temporary folder, removed with its contents at exit.
+std::string MakeScratchFolder();
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& content);
+
+}  // namespace fendrel_test
