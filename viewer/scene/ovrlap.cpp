@@ -1,0 +1,217 @@
+#include "viewer/scene/ovrlap.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "viewer/core/heap.h"
+#include "viewer/core/misc.h"
+
+namespace viewer {
+namespace {
+
+constexpr int kBlockSize = 2000;
+constexpr float kMergeTolerance = 2.384185791015625e-07f;  // 2^-22
+
+struct Kernel {
+  PoolBlock* pool = nullptr;    // first block of the chain
+  PoolBlock* cursor = nullptr;  // block currently carved from
+  Polygon* free_polygons = nullptr;
+  PolyVertex* free_vertices = nullptr;
+  Polygon* tail = nullptr;
+};
+
+Kernel kernel;
+
+Polygon* carve_polygon() {
+  return static_cast<Polygon*>(pool_alloc(kernel.cursor, sizeof(Polygon), "nfpd"));
+}
+
+PolyVertex* carve_vertex() {
+  return static_cast<PolyVertex*>(pool_alloc(kernel.cursor, sizeof(PolyVertex), "nfve"));
+}
+
+// A free list always keeps one record in reserve: the head is handed out and
+// replaced by its successor, or by a freshly carved record.
+Polygon* take_polygon() {
+  Polygon* taken = kernel.free_polygons;
+  kernel.free_polygons = taken->next ? taken->next : carve_polygon();
+  return taken;
+}
+
+// Vertex records taken one after another stay linked in the order taken.
+PolyVertex* take_vertex() {
+  PolyVertex* taken = kernel.free_vertices;
+  if (taken->next) {
+    kernel.free_vertices = taken->next;
+  } else {
+    kernel.free_vertices = carve_vertex();
+    taken->next = kernel.free_vertices;
+  }
+  return taken;
+}
+
+// Sides of the working polygon against the edge line: +1 outside beyond the
+// tolerance, -1 inside beyond it, 0 on the line.
+void classify(const PolyVertex& e, const PolyPoint* w, int n, float tol, int* side) {
+  for (int i = 0; i < n; ++i) {
+    float s = static_cast<float>(static_cast<double>(e.B) * w[i].y +
+                                 static_cast<double>(e.A) * w[i].x + e.C);
+    side[i] = s > tol ? 1 : (s < -tol ? -1 : 0);
+  }
+}
+
+PolyPoint crossing(const PolyPoint& p, const PolyPoint& q, const PolyVertex& e) {
+  double a = static_cast<double>(p.y) - q.y;
+  double b = static_cast<double>(q.x) - p.x;
+  double c = static_cast<double>(q.y) * p.x - static_cast<double>(q.x) * p.y;
+  double det = b * e.A - a * e.B;
+  return {static_cast<float>((c * e.B - b * e.C) / det),
+          static_cast<float>((a * e.C - c * e.A) / det)};
+}
+
+PolyPoint midpoint(const PolyPoint& a, const PolyPoint& b) {
+  return {static_cast<float>((static_cast<double>(a.x) + b.x) * 0.5),
+          static_cast<float>((static_cast<double>(a.y) + b.y) * 0.5)};
+}
+
+[[noreturn]] void too_many_vertices(int line) {
+  error_msg(MSG_FATAL, "ovrlap", line, "Parameter MAXNVT too small", "");
+  std::abort();
+}
+
+// Keeps the part of w inside the edge line (side <= 0) with the crossing
+// points; returns its size. Only the size of the outside part is needed.
+int clip(const PolyVertex& e, const PolyPoint* w, const int* side, int n, PolyPoint* in) {
+  int n_in = 0, n_out = 0;
+  for (int i = 0, p = n - 1; i < n; p = i++) {
+    if (side[p] * side[i] < 0) {
+      if (n_in >= MAXNVT) too_many_vertices(__LINE__);
+      in[n_in++] = crossing(w[p], w[i], e);
+      ++n_out;
+    }
+    if (side[i] <= 0) {
+      if (n_in >= MAXNVT) too_many_vertices(__LINE__);
+      in[n_in++] = w[i];
+    }
+    if (side[i] >= 0) ++n_out;
+  }
+  if (n_in >= MAXNVT || n_out >= MAXNVT) too_many_vertices(__LINE__);
+  return n_in;
+}
+
+}  // namespace
+
+void poly_kernel_create() {
+  kernel = Kernel{};
+  kernel.pool = pool_create(kBlockSize, "block");
+  kernel.cursor = kernel.pool;
+  kernel.free_polygons = carve_polygon();
+  kernel.free_vertices = carve_vertex();
+}
+
+void poly_kernel_destroy() {
+  if (kernel.pool) pool_free(kernel.cursor, "block");
+  kernel = Kernel{};
+}
+
+Polygon*& poly_result_tail() { return kernel.tail; }
+
+// Edge lines are computed once here, so that the overlap test only
+// evaluates them. S sums the C terms: twice the signed area.
+int poly_make(int n, const PolyPoint* points) {
+  Polygon* poly = take_polygon();
+  poly->next = nullptr;
+  poly->first = kernel.free_vertices;
+  PolyPoint p = points[n - 1];
+  PolyVertex* last = nullptr;
+  double twice_area = 0;
+  for (int i = 0; i < n; ++i) {
+    const PolyPoint q = points[i];
+    last = take_vertex();
+    last->x = q.x;
+    last->y = q.y;
+    last->A = static_cast<float>(static_cast<double>(p.y) - q.y);
+    last->B = static_cast<float>(static_cast<double>(q.x) - p.x);
+    last->C = static_cast<float>(static_cast<double>(q.y) * p.x - static_cast<double>(q.x) * p.y);
+    twice_area += last->C;
+    p = q;
+  }
+  last->next = poly->first;
+  poly->area = static_cast<float>(std::fabs(twice_area * 0.5));
+  poly->count = n;
+  if (kernel.tail) kernel.tail->next = poly;
+  kernel.tail = poly;
+  return n;
+}
+
+// Q is clipped by every edge of P (Sutherland-Hodgman with a tolerance that
+// scales with the two areas); a vertex within the tolerance of an edge line
+// counts as on it. Nearly equal consecutive points are merged after each
+// edge, and a region of two points (a sliver) still counts as an overlap.
+int overlap(const Polygon* P, const Polygon* Q) {
+  PolyPoint w[MAXNVT], in[MAXNVT];
+  int side[MAXNVT];
+  int n = 0;
+  const PolyVertex* v = Q->first;
+  do {
+    w[n++] = {v->x, v->y};
+    v = v->next;
+  } while (v != Q->first && n < MAXNVT);
+  const float tol = static_cast<float>((static_cast<double>(P->area) + Q->area) * 5e-6);
+  const PolyVertex* e = P->first;
+  do {
+    classify(*e, w, n, tol, side);
+    bool any_out = false, any_in = false;
+    for (int i = 0; i < n; ++i) {
+      any_out |= side[i] > 0;
+      any_in |= side[i] < 0;
+    }
+    if (any_out) {
+      if (!any_in) return 0;
+      int n_in = clip(*e, w, side, n, in);
+      n = poly_merge(w, in, n_in, kMergeTolerance);
+      if (n < 2) return 0;
+    }
+    e = e->next;
+  } while (e != P->first);
+  poly_make(n, w);
+  return 1;
+}
+
+// Each point is compared with its predecessor in the input, not with the
+// merged output; a point close to it is averaged into the last output point.
+int poly_merge(PolyPoint* out, const PolyPoint* in, int n, float t) {
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const PolyPoint& p = in[i == 0 ? n - 1 : i - 1];
+    if (std::fabs(in[i].x - p.x) > t || std::fabs(in[i].y - p.y) > t) {
+      out[m++] = in[i];
+    } else if (m > 0) {
+      out[m - 1] = midpoint(out[m - 1], in[i]);
+    } else {
+      out[0] = midpoint(in[n - 1], in[0]);
+      m = 1;
+    }
+  }
+  return m;
+}
+
+void poly_free_ring(PolyVertex* first) {
+  PolyVertex* last = first;
+  while (last->next != first) last = last->next;
+  last->next = kernel.free_vertices;
+  kernel.free_vertices = first;
+}
+
+void poly_free_list(Polygon* first) {
+  if (!first) return;
+  Polygon* last = first;
+  for (Polygon* p = first; p; p = p->next) {
+    poly_free_ring(p->first);
+    last = p;
+  }
+  last->next = kernel.free_polygons;
+  kernel.free_polygons = first;
+}
+
+}  // namespace viewer

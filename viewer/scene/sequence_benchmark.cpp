@@ -1,0 +1,65 @@
+// The display sequence of generated scenes that are not all front-facing:
+// the ordering with its box sweep and constraint lists against the
+// straightforward all-pairs ordering with its m x m matrix.
+//   scene_benchmark --benchmark_filter=Sweep    (m = 1,000, 10,000, 30,000)
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <vector>
+
+#include "viewer/scene/scene_fixtures.h"
+#include "viewer/scene/sequence.h"
+#include "viewer/scene/sequence_reference.h"
+
+namespace viewer {
+namespace {
+
+struct Prepared {
+  testing::Scene scene;
+  std::vector<Vec3> xyzt;
+  std::vector<std::int32_t> seq;
+};
+
+// A grid of boxes with about `surfaces` faces, classified and transformed
+// for the default view point once.
+Prepared& prepared(int surfaces) {
+  static std::map<int, Prepared> cache;
+  auto [it, fresh] = cache.try_emplace(surfaces);
+  Prepared& p = it->second;
+  if (fresh) {
+    int side = 1;
+    while (6 * side * side < surfaces) ++side;
+    p.scene = testing::box_grid(side, (surfaces / 6 + side - 1) / side);
+    p.scene.install();
+    classify_front_sides(SRF3, XYZ);
+    ViewMatrix M{};
+    reset_view_state();
+    set_view(DEFAULT_VIEW_POINT, M);
+    p.xyzt.resize(_nvrt + 1);
+    transform_vertices(_nvrt, M, XYZ, p.xyzt.data());
+    p.seq.resize(_ntot + 2);
+  }
+  p.scene.install();
+  return p;
+}
+
+template <void (*Order)(SurfaceRecord3D*, const Vec3*, std::int32_t*)>
+void run(benchmark::State& state) {
+  Prepared& p = prepared(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Order(SRF3, p.xyzt.data(), p.seq.data());
+    benchmark::DoNotOptimize(p.seq.data());
+  }
+  state.counters["surfaces"] = _ntot;
+}
+
+void Sweep(benchmark::State& state) { run<order_surfaces>(state); }
+void AllPairs(benchmark::State& state) { run<testing::reference_order_surfaces>(state); }
+
+BENCHMARK(Sweep)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AllPairs)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace viewer
+
+BENCHMARK_MAIN();

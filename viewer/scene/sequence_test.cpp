@@ -1,0 +1,250 @@
+#include "viewer/scene/sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "viewer/platform/platform.h"
+#include "viewer/scene/scene_fixtures.h"
+#include "viewer/scene/sequence_file.h"
+#include "viewer/scene/sequence_pairs.h"
+#include "viewer/scene/sequence_reference.h"
+
+namespace viewer {
+namespace {
+
+using testing::Capture;
+using testing::Scene;
+
+using Order = void (*)(SurfaceRecord3D*, const Vec3*, std::int32_t*);
+
+// The sequence of scene (classified once, as after reading) for view point vp.
+std::vector<int> sequence_of(const Scene& scene, ViewPoint vp, Order order = order_surfaces) {
+  Scene copy = scene;
+  copy.install();
+  classify_front_sides(SRF3, XYZ);
+  reset_view_state();
+  ViewMatrix M{};
+  EXPECT_EQ(set_view(vp, M), 1);
+  std::vector<Vec3> xyzt(_nvrt + 1);
+  transform_vertices(_nvrt, M, XYZ, xyzt.data());
+  std::vector<std::int32_t> seq(_ntot + 2, -1);
+  order(SRF3, xyzt.data(), seq.data());
+  EXPECT_EQ(seq[_ntot + 1], -1);
+  return std::vector<int>(seq.begin() + 1, seq.begin() + _ntot + 1);
+}
+
+int position(const std::vector<int>& seq, int surface) {
+  return static_cast<int>(std::find(seq.begin(), seq.end(), surface) - seq.begin());
+}
+
+// Faces of the box fixture: 1 x = lo, 2 x = hi, 3 y = lo, 4 y = hi, 5 z = lo, 6 z = hi.
+TEST(Sequence, EnclosureNeedsNoPairwiseOrder) {
+  Scene room;
+  room.box({0, 0, 0}, {4, 3, 2.5f}, true);
+  struct Case {
+    ViewPoint vp;
+    std::vector<int> expected;  // edge-on, far faces, then the near faces last
+  } cases[] = {
+      {{-4, -3, 2}, {2, 4, 5, 1, 3, 6}},
+      {{-4, -3, 0}, {5, 6, 2, 4, 1, 3}},
+      {{0, 0, 7}, {1, 2, 3, 4, 5, 6}},
+      {{0, 0, -7}, {1, 2, 3, 4, 6, 5}},
+      {{5, 1, -1}, {1, 4, 6, 2, 3, 5}},
+  };
+  for (const Case& c : cases) {
+    Capture capture;
+    EXPECT_EQ(sequence_of(room, c.vp), c.expected) << c.vp.x << "," << c.vp.y << "," << c.vp.z;
+    EXPECT_EQ(capture.log(), "");
+    EXPECT_EQ(capture.console(), "");
+  }
+}
+
+TEST(Sequence, SubsurfaceAfterItsBase) {
+  for (bool inward : {true, false}) {
+    Scene scene;
+    scene.box({0, 0, 0}, {4, 3, 2.5f}, inward);
+    const float facing = inward ? 1 : -1;
+    const int window = scene.quad({0, 1, 1}, {0, 2, 1}, {0, 2, 2}, {0, 1, 2}, {facing, 0, 0}, 1);
+    for (ViewPoint vp : {ViewPoint{-4, -3, 2}, ViewPoint{-2, 3, -1}, ViewPoint{4, 1, 1}}) {
+      Capture capture;
+      const std::vector<int> seq = sequence_of(scene, vp);
+      EXPECT_LT(position(seq, 1), position(seq, window)) << (inward ? "inward" : "outward");
+      EXPECT_EQ(capture.console(), "");
+    }
+  }
+}
+
+// Both members of the pair need a vertex behind them to be ordered pairwise.
+TEST(Sequence, SamePlaneSameFacingIsAnOverlapError) {
+  Scene scene;
+  scene.quad({0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 1});
+  scene.quad({0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 1});
+  scene.quad({5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}, {0, 0, 1});
+  Capture capture;
+  EXPECT_EQ(sequence_of(scene, {-4, -3, 2}), (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(capture.console().rfind(" Overlap error, surfaces 2 and 1\n", 0), 0u);
+  EXPECT_NE(capture.console().find(" *** error ***       file/function: v3chk,    line: "),
+            std::string::npos);
+  const std::string log = capture.log();
+  EXPECT_EQ(log.rfind("After all allocations: Largest unallocated block:  ", 0), 0u) << log;
+  EXPECT_TRUE(std::regex_search(log, std::regex("\n  [0-9]+\\.[0-9]{2} seconds to compute surface "
+                                                "display sequence\n$")))
+      << log;
+}
+
+// Two sides of one wall facing opposite ways: the one seen from behind first.
+TEST(Sequence, ThinWallBackSideFirst) {
+  Scene scene;
+  scene.quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1});
+  scene.quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, -1});
+  scene.quad({10, 0, 1}, {11, 0, 1}, {11, 1, 1}, {10, 1, 1}, {0, 0, 1});
+  scene.quad({-11, 0, -1}, {-10, 0, -1}, {-10, 1, -1}, {-11, 1, -1}, {0, 0, -1});
+  struct Case {
+    ViewPoint vp;
+    int first, second;
+  } cases[] = {{{1, 2, 5}, 2, 1}, {{1, 2, -5}, 1, 2}, {{0, 0, 3}, 2, 1}, {{0, 0, -3}, 1, 2}};
+  for (const Case& c : cases) {
+    Capture capture;
+    const std::vector<int> seq = sequence_of(scene, c.vp);
+    EXPECT_LT(position(seq, c.first), position(seq, c.second)) << c.vp.z;
+    EXPECT_EQ(capture.console(), "");
+  }
+}
+
+// Three tilted planks, each above the next where they cross.
+Scene cyclic_planks() {
+  Scene scene;
+  const Vec3 corner[3] = {{0, 1, 0}, {-0.866f, -0.5f, 0}, {0.866f, -0.5f, 0}};
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 a = corner[i], b = corner[(i + 1) % 3];
+    const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+    const float ux = dx / len, uy = dy / len, w = 0.15f, over = 0.4f;
+    // Height 1 at a, 0 at b, continued beyond both ends.
+    auto at = [&](float t, float side) {
+      return Vec3{a.x + ux * t - uy * side, a.y + uy * t + ux * side, 1 - t / len};
+    };
+    scene.quad(at(-over, -w), at(len + over, -w), at(len + over, w), at(-over, w), {0, 0, 1});
+  }
+  return scene;
+}
+
+TEST(Sequence, CycleIsFatal) {
+  for (Order order : {Order{order_surfaces}, Order{testing::reference_order_surfaces}}) {
+    Capture capture;
+    EXPECT_THROW(sequence_of(cyclic_planks(), {0, 0, 5}, order), ProgramExit);
+    EXPECT_EQ(capture.console().rfind(" Surface sort failed\n *** fatal ***", 0), 0u)
+        << capture.console();
+  }
+}
+
+// The sweep finds exactly the pairs of strictly intersecting boxes; boxes
+// that only touch, and boxes of zero width, pair with nothing they touch.
+TEST(CandidatePairs, StrictIntersectionOnly) {
+  std::vector<SurfaceRecord3D> srf(1);
+  std::uint32_t state = 7;
+  auto coordinate = [&] { return static_cast<float>((state = state * 1103515245u + 12345u) >> 28); };
+  for (int i = 0; i < 300; ++i) {
+    SurfaceRecord3D s{};
+    s.xmin = coordinate(), s.ymin = coordinate();
+    s.xmax = s.xmin + coordinate() / 4, s.ymax = s.ymin + coordinate() / 4;
+    srf.push_back(s);
+  }
+  std::vector<std::int32_t> lpos(srf.size());
+  for (std::size_t k = 1; k < srf.size(); ++k) lpos[k] = static_cast<int>(k);
+  const int m = static_cast<int>(srf.size()) - 1;
+  std::vector<std::uint64_t> expected;
+  int touching = 0;
+  for (int k = 1; k <= m; ++k)
+    for (int l = 1; l < k; ++l) {
+      if (boxes_intersect(srf[l], srf[k])) expected.push_back(std::uint64_t(k) << 32 | l);
+      touching += srf[l].xmax == srf[k].xmin || srf[l].ymax == srf[k].ymin;
+    }
+  EXPECT_GT(touching, 100);
+  EXPECT_EQ(candidate_pairs(srf.data(), lpos.data(), m), expected);
+
+  SurfaceRecord3D a{}, b{};
+  a.xmin = 0, a.xmax = 1, a.ymin = 0, a.ymax = 1;
+  b = a, b.xmin = 1, b.xmax = 2;
+  EXPECT_FALSE(boxes_intersect(a, b));
+  b = a, b.ymin = 1, b.ymax = 2;
+  EXPECT_FALSE(boxes_intersect(a, b));
+}
+
+// The origin lines carry the line of the call, which differs between the two.
+std::string without_line_numbers(const std::string& text) {
+  return std::regex_replace(text, std::regex("line: [0-9]+"), "line: #");
+}
+std::string without_figures(const std::string& text) {
+  return std::regex_replace(text, std::regex("[0-9]+(\\.[0-9]+)?"), "#");
+}
+
+struct Outcome {
+  std::vector<int> seq;
+  bool failed = false;
+  std::string console, log;
+};
+
+Outcome run(const Scene& scene, ViewPoint vp, Order order) {
+  Outcome out;
+  Capture capture;
+  try {
+    out.seq = sequence_of(scene, vp, order);
+  } catch (const ProgramExit&) {
+    out.failed = true;
+  }
+  out.console = without_line_numbers(capture.console());
+  out.log = without_figures(capture.log());
+  return out;
+}
+
+TEST(Sequence, SameResultAsTheAllPairsReference) {
+  const Scene scenes[] = {testing::box_grid(6, 5), testing::scattered_plates(60, 1),
+                          testing::scattered_plates(150, 2), testing::scattered_plates(300, 3),
+                          cyclic_planks()};
+  const ViewPoint views[] = {{-4, -3, 2}, {3, -7, -2}, {0, 0, 9}, {0, 0, -9}, {1, 0, 0}, {-2, 5, 1}};
+  int pairwise_runs = 0, failures = 0;
+  for (const Scene& scene : scenes)
+    for (ViewPoint vp : views) {
+      const Outcome fast = run(scene, vp, order_surfaces);
+      const Outcome reference = run(scene, vp, testing::reference_order_surfaces);
+      const std::string where = std::to_string(scene.srf.size()) + " surfaces, view " +
+                                std::to_string(vp.x) + "," + std::to_string(vp.y) + "," +
+                                std::to_string(vp.z);
+      EXPECT_EQ(fast.seq, reference.seq) << where;
+      EXPECT_EQ(fast.failed, reference.failed) << where;
+      EXPECT_EQ(fast.console, reference.console) << where;
+      EXPECT_EQ(fast.log, reference.log) << where;
+      pairwise_runs += !fast.log.empty();
+      failures += fast.failed;
+    }
+  EXPECT_GT(pairwise_runs, 20);
+  EXPECT_GT(failures, 0);
+  EXPECT_LT(failures, pairwise_runs);
+}
+
+TEST(SequenceFile, EveryComputationBlankLineBetween) {
+  const std::string path = ::testing::TempDir() + "scene_sequence.txt";
+  std::vector<std::string> args{"--sequence", path};
+  std::string error;
+  ASSERT_TRUE(plat::parse_options(args, error)) << error;
+  clear_recorded_sequences();
+  const std::int32_t first[] = {0, 3, 1, 2, 0}, second[] = {0, 2, 3, 1, 0};
+  record_sequence(first, 3);
+  record_sequence(second, 3);
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "3\n1\n2\n\n2\n3\n1\n");
+  args = {};
+  ASSERT_TRUE(plat::parse_options(args, error));
+  clear_recorded_sequences();
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace viewer

@@ -1,0 +1,175 @@
+#include "viewer/scene/v3chk.h"
+
+#include <cmath>
+
+#include "viewer/console/grcons.h"
+#include "viewer/core/getdat.h"
+#include "viewer/core/heap.h"
+#include "viewer/core/misc.h"
+
+namespace viewer {
+namespace {
+
+constexpr double kBehindTolerance = 0.0001;
+constexpr float kAlongZ = 1.1920929e-07f;  // 2^-23: below this the view is along z
+constexpr double kEdgeOnShare = 0.0001;
+
+ViewPoint last_view{0, 0, 0};
+
+// Ends at the first used vertex more than the tolerance behind the plane.
+int all_in_front(const SurfaceRecord3D& s, const Vec3* xyz, const std::int32_t* active) {
+  for (int j = _nvrt; j >= 1; --j) {
+    if (!active[j]) continue;
+    const Vec3& p = xyz[j];
+    float d = static_cast<float>(static_cast<double>(s.dc.x) * p.x +
+                                 static_cast<double>(s.dc.y) * p.y +
+                                 static_cast<double>(s.dc.z) * p.z + s.hc);
+    if (d < -kBehindTolerance) return 0;
+  }
+  return 1;
+}
+
+// new a = c·a - s·b and new b = s·a + c·b for rows a and b of M.
+void rotate_rows(ViewMatrix& M, int a, int b, float c, float s) {
+  for (int k = 0; k < 4; ++k) {
+    double ra = M.m[a][k], rb = M.m[b][k];
+    M.m[a][k] = static_cast<float>(c * ra - s * rb);
+    M.m[b][k] = static_cast<float>(s * ra + c * rb);
+  }
+}
+
+struct Extent {
+  float min, max;
+};
+
+void widen(Extent& e, float v) {
+  if (v < e.min) e.min = v;
+  if (v > e.max) e.max = v;
+}
+
+template <class Point>
+void fit_points(int area, int n, const Point* points, ScreenPoint* pt) {
+  if (n < 1) return;
+  Extent x{points[1].x, points[1].x}, y{points[1].y, points[1].y};
+  for (int j = 2; j <= n; ++j) {
+    widen(x, points[j].x);
+    widen(y, points[j].y);
+  }
+  const ScreenArea& a = screen_areas[area];
+  const double left = 8.0 * a.left, W = 8.0 * a.width, top = 8.0 * a.top, H = 16.0 * a.rows;
+  // A zero extent divides to infinity and so leaves the scale to the other axis.
+  const float sx = static_cast<float>((W - 8) / (static_cast<double>(x.max) - x.min));
+  const float sy = static_cast<float>((H - 8) / (static_cast<double>(y.max) - y.min));
+  const bool by_x = sx < sy;
+  const float s = by_x ? sx : sy;
+  if (!std::isfinite(s)) {  // every point on one spot: put it in the centre
+    for (int j = 1; j <= n; ++j)
+      pt[j] = {static_cast<std::int32_t>(left + W / 2), static_cast<std::int32_t>(top + H / 2)};
+    return;
+  }
+  for (int j = 1; j <= n; ++j) {
+    double X, Y;
+    if (by_x) {
+      X = left + 4 + s * (static_cast<double>(points[j].x) - x.min);
+      Y = top + H / 2 - s * (points[j].y - (static_cast<double>(y.max) + y.min) / 2);
+    } else {
+      X = left + W / 2 + s * (points[j].x - (static_cast<double>(x.max) + x.min) / 2);
+      Y = top + H - 4 - s * (static_cast<double>(points[j].y) - y.min);
+    }
+    pt[j] = {static_cast<std::int32_t>(std::trunc(X + 0.5)),
+             static_cast<std::int32_t>(std::trunc(Y + 0.5))};
+  }
+}
+
+}  // namespace
+
+// Vertices that no surface uses are left out: they cannot hide anything.
+void classify_front_sides(SurfaceRecord3D* srf, const Vec3* xyz) {
+  auto* active = vector_alloc<std::int32_t>(1, _nvrt, "active");
+  for (int i = _ntot; i >= 1; --i)
+    for (int c = 0; c < srf[i].nv; ++c) active[srf[i].v[c]] = 1;
+  for (int i = 1; i <= _ntot; ++i) srf[i].allfront = all_in_front(srf[i], xyz, active);
+  vector_free(active, 1, _nvrt, "active");
+}
+
+int set_view(const ViewPoint& vp, ViewMatrix& M) {
+  if (vp.x == 0 && vp.y == 0 && vp.z == 0) {
+    error_msg(MSG_ERROR, "v3chk", __LINE__, " View point at the origin (0,0,0) not permitted", "");
+    return -1;
+  }
+  if (vp.x == last_view.x && vp.y == last_view.y && vp.z == last_view.z) return 0;
+  last_view = vp;
+  const double L = std::sqrt(static_cast<double>(vp.x) * vp.x + static_cast<double>(vp.y) * vp.y +
+                             static_cast<double>(vp.z) * vp.z);
+  const Vec3 d{static_cast<float>(vp.x / L), static_cast<float>(vp.y / L),
+               static_cast<float>(vp.z / L)};
+  M = ViewMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  view_matrix(d, M);
+  return 1;
+}
+
+ViewPoint last_view_point() { return last_view; }
+void reset_view_state() { last_view = {0, 0, 0}; }
+
+// Two rotations of the rows: about z, turning the horizontal part of d onto
+// the screen's vertical plane (skipped when d is along z), then about x,
+// tilting the view axis onto d. World +z therefore always points up the screen.
+void view_matrix(const Vec3& d, ViewMatrix& M) {
+  const float r = static_cast<float>(std::sqrt(static_cast<double>(d.x) * d.x +
+                                               static_cast<double>(d.y) * d.y));
+  if (r > kAlongZ) {
+    const float a = -d.y / r, b = -d.x / r;
+    rotate_rows(M, 0, 1, a, b);
+  }
+  rotate_rows(M, 1, 2, d.z, -r);
+}
+
+void transform_vertices(int n, const ViewMatrix& M, const Vec3* xyz, Vec3* xyzt) {
+  for (int j = 1; j <= n; ++j) {
+    const Vec3& p = xyz[j];
+    float out[3];
+    for (int k = 0; k < 3; ++k)
+      out[k] = static_cast<float>(static_cast<double>(M.m[k][0]) * p.x +
+                                  static_cast<double>(M.m[k][1]) * p.y +
+                                  static_cast<double>(M.m[k][2]) * p.z + M.m[k][3]);
+    xyzt[j] = {out[0], out[1], out[2]};
+  }
+}
+
+void fit_to_area(int area, int n, const Vec3* points, ScreenPoint* pt) {
+  fit_points(area, n, points, pt);
+}
+void fit_to_area(int area, int n, const Vec2* points, ScreenPoint* pt) {
+  fit_points(area, n, points, pt);
+}
+
+// The normal comes from the first triangle alone; a first triangle smaller
+// than a ten-thousandth of the surface's area marks it edge-on in every view,
+// since rotation keeps areas.
+void surface_view_fields(SurfaceRecord3D* srf, const Vec3* xyzt) {
+  for (int i = 1; i <= _ntot; ++i) {
+    SurfaceRecord3D& s = srf[i];
+    const Vec3& p0 = xyzt[s.v[0]];
+    const float a = tri_normal(p0, xyzt[s.v[1]], xyzt[s.v[2]], s.dc, i);
+    if (a > s.area * kEdgeOnShare) {
+      s.ctheta = s.dc.z;
+      s.hc = static_cast<float>(-(static_cast<double>(s.dc.x) * p0.x +
+                                  static_cast<double>(s.dc.y) * p0.y +
+                                  static_cast<double>(s.dc.z) * p0.z));
+    } else {
+      s.ctheta = 0;
+    }
+    Extent x{p0.x, p0.x}, y{p0.y, p0.y}, z{p0.z, p0.z};
+    for (int c = 1; c < s.nv; ++c) {
+      const Vec3& p = xyzt[s.v[c]];
+      widen(x, p.x);
+      widen(y, p.y);
+      widen(z, p.z);
+    }
+    s.xmin = x.min, s.xmax = x.max;
+    s.ymin = y.min, s.ymax = y.max;
+    s.zmin = z.min, s.zmax = z.max;
+  }
+}
+
+}  // namespace viewer

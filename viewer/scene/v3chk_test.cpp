@@ -1,0 +1,204 @@
+#include "viewer/scene/v3chk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "viewer/console/grcons.h"
+#include "viewer/scene/scene_fixtures.h"
+
+namespace viewer {
+namespace {
+
+using testing::Capture;
+using testing::Scene;
+
+std::vector<int> allfront_of(Scene& scene) {
+  scene.install();
+  classify_front_sides(SRF3, XYZ);
+  std::vector<int> flags;
+  for (int i = 1; i <= _ntot; ++i) flags.push_back(SRF3[i].allfront);
+  return flags;
+}
+
+TEST(FrontSides, ClosedBoxInwardAllFrontOutwardNone) {
+  Scene inward, outward;
+  inward.box({0, 0, 0}, {2, 3, 1}, true);
+  outward.box({0, 0, 0}, {2, 3, 1}, false);
+  EXPECT_EQ(allfront_of(inward), std::vector<int>(6, 1));
+  EXPECT_EQ(allfront_of(outward), std::vector<int>(6, 0));
+}
+
+// A triangle in z = 0 facing +z and one lone vertex used by a second
+// triangle far away; only the depth of that vertex below the plane matters.
+TEST(FrontSides, ToleranceBehindThePlane) {
+  struct Case {
+    float depth;
+    int expected;
+  } cases[] = {{0.0f, 1}, {-0.00009f, 1}, {-0.00011f, 0}, {-5.0f, 0}, {5.0f, 1}};
+  for (const Case& c : cases) {
+    Scene scene;
+    scene.surface({scene.vertex({0, 0, 0}), scene.vertex({1, 0, 0}), scene.vertex({0, 1, 0})},
+                  {0, 0, 1});
+    scene.surface({scene.vertex({20, 20, c.depth}), scene.vertex({21, 20, 5}),
+                   scene.vertex({20, 21, 5})});
+    EXPECT_EQ(allfront_of(scene)[0], c.expected) << "depth " << c.depth;
+  }
+}
+
+TEST(FrontSides, SingleSurfaceAndUnusedVertices) {
+  Scene scene;
+  scene.vertex({0, 0, -100});  // used by no surface
+  scene.quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1});
+  scene.vertex({3, 3, -50});
+  EXPECT_EQ(allfront_of(scene), std::vector<int>{1});
+}
+
+ViewMatrix accept(ViewPoint vp) {
+  ViewMatrix M{};
+  EXPECT_EQ(set_view(vp, M), 1);
+  return M;
+}
+
+bool same(const ViewMatrix& a, const ViewMatrix& b) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (a.m[r][c] != b.m[r][c]) return false;
+  return true;
+}
+
+TEST(SetView, DefaultDirectionGivesWorldZUp) {
+  reset_view_state();
+  const ViewMatrix M = accept(DEFAULT_VIEW_POINT);
+  EXPECT_NEAR(M.m[2][0], -0.7428, 1e-4);
+  EXPECT_NEAR(M.m[2][1], -0.5571, 1e-4);
+  EXPECT_NEAR(M.m[2][2], 0.3714, 1e-4);
+  EXPECT_EQ(M.m[0][2], 0.0f);    // screen right stays horizontal
+  EXPECT_GT(M.m[1][2], 0.9f);    // world z points up the screen
+  for (int r = 0; r < 3; ++r)    // rows orthonormal
+    for (int s = 0; s < 3; ++s) {
+      double dot = 0;
+      for (int k = 0; k < 3; ++k) dot += double(M.m[r][k]) * M.m[s][k];
+      EXPECT_NEAR(dot, r == s ? 1.0 : 0.0, 1e-6);
+    }
+  EXPECT_EQ(M.m[3][3], 1.0f);
+  EXPECT_EQ(M.m[0][3], 0.0f);
+}
+
+TEST(SetView, SamePointMultipleAndOrigin) {
+  reset_view_state();
+  const ViewMatrix first = accept({-4, -3, 2});
+  ViewMatrix M = first;
+  EXPECT_EQ(set_view({-4, -3, 2}, M), 0);
+  const ViewMatrix multiple = accept({-8, -6, 4});
+  EXPECT_TRUE(same(first, multiple));
+
+  Capture capture;
+  const int errors = error_msg(MSG_COUNT, "", 0, "");
+  ViewMatrix untouched = multiple;
+  EXPECT_EQ(set_view({0, 0, 0}, untouched), -1);
+  EXPECT_TRUE(same(untouched, multiple));
+  EXPECT_EQ(error_msg(MSG_COUNT, "", 0, ""), errors + 1);
+  EXPECT_EQ(capture.console().rfind(" View point at the origin (0,0,0) not permitted\n", 0), 0u);
+  EXPECT_EQ(last_view_point().x, -8);
+  EXPECT_EQ(set_view({-8, -6, 4}, M), 0);  // the refused point left the last one in place
+}
+
+TEST(SetView, AlongTheZAxis) {
+  struct Case {
+    ViewPoint vp;
+    float up_y;  // world y as seen up the screen
+    float toward_z;
+  } cases[] = {{{0, 0, 7}, 1, 1}, {{0, 0, -7}, -1, -1}};
+  for (const Case& c : cases) {
+    reset_view_state();
+    const ViewMatrix M = accept(c.vp);
+    EXPECT_EQ(M.m[0][0], 1.0f);
+    EXPECT_EQ(M.m[0][1], 0.0f);
+    EXPECT_EQ(M.m[1][0], 0.0f);
+    EXPECT_EQ(M.m[1][1], c.up_y);
+    EXPECT_EQ(M.m[2][2], c.toward_z);
+    EXPECT_EQ(std::fabs(M.m[1][2]), 0.0f);
+  }
+}
+
+TEST(TransformVertices, AppliesTheRows) {
+  reset_view_state();
+  const ViewMatrix M = accept({3, 4, 0});
+  Vec3 xyz[3] = {{}, {3, 4, 0}, {0, 0, 2}};
+  Vec3 xyzt[3];
+  transform_vertices(2, M, xyz, xyzt);
+  EXPECT_NEAR(xyzt[1].x, 0, 1e-6);  // the view direction itself points at the viewer
+  EXPECT_NEAR(xyzt[1].y, 0, 1e-6);
+  EXPECT_NEAR(xyzt[1].z, 5, 1e-6);
+  EXPECT_NEAR(xyzt[2].y, 2, 1e-6);  // world z up the screen
+  EXPECT_NEAR(xyzt[2].z, 0, 1e-6);
+}
+
+// Drawing area: pixel columns 112..639, rows 0..463.
+TEST(FitToArea, FillsOneAxisAndCentresTheOther) {
+  struct Case {
+    const char* name;
+    Vec3 a, b;
+    ScreenPoint pa, pb;
+  } cases[] = {
+      {"wide", {0, 0, 0}, {10, 1, 0}, {116, 258}, {636, 206}},
+      {"tall", {0, 0, 0}, {1, 10, 0}, {353, 460}, {399, 4}},
+      {"zero x extent", {2, -1, 0}, {2, 1, 5}, {376, 460}, {376, 4}},
+      {"zero y extent", {-1, 3, 0}, {1, 3, 0}, {116, 232}, {636, 232}},
+      {"one spot", {1, 1, 1}, {1, 1, 1}, {376, 232}, {376, 232}},
+  };
+  for (const Case& c : cases) {
+    Vec3 points[3] = {{}, c.a, c.b};
+    ScreenPoint pt[3];
+    fit_to_area(AREA_DRAW, 2, points, pt);
+    EXPECT_EQ(pt[1].x, c.pa.x) << c.name;
+    EXPECT_EQ(pt[1].y, c.pa.y) << c.name;
+    EXPECT_EQ(pt[2].x, c.pb.x) << c.name;
+    EXPECT_EQ(pt[2].y, c.pb.y) << c.name;
+  }
+  Vec2 flat[3] = {{}, {0, 0}, {10, 1}};
+  ScreenPoint pt[3];
+  fit_to_area(AREA_DRAW, 2, flat, pt);
+  EXPECT_EQ(pt[2].x, 636);
+  EXPECT_EQ(pt[2].y, 206);
+}
+
+TEST(SurfaceViewFields, CosineBoxAndEdgeOn) {
+  Scene scene;
+  scene.quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1});   // faces up
+  scene.quad({1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}, {1, 0, 0});   // faces +x
+  // First triangle nearly collinear: edge-on in every view.
+  scene.surface({scene.vertex({0, 0, 0.5f}), scene.vertex({1, 0, 0.5f}),
+                 scene.vertex({1.00001f, 0.00001f, 0.5f}), scene.vertex({0, 1, 0.5f})});
+  scene.install();
+  for (ViewPoint vp : {ViewPoint{0, -5, 0}, ViewPoint{-4, -3, 2}}) {
+    reset_view_state();
+    ViewMatrix M = accept(vp);
+    std::vector<Vec3> xyzt(_nvrt + 1);
+    transform_vertices(_nvrt, M, XYZ, xyzt.data());
+    SRF3[3].hc = 42;
+    surface_view_fields(SRF3, xyzt.data());
+    const Vec3 d{M.m[2][0], M.m[2][1], M.m[2][2]};
+    EXPECT_NEAR(SRF3[1].ctheta, d.z, 1e-6);
+    EXPECT_EQ(SRF3[3].ctheta, 0.0f);
+    EXPECT_EQ(SRF3[3].hc, 42.0f);
+    for (int i = 1; i <= 2; ++i) {
+      const SurfaceRecord3D& s = SRF3[i];
+      for (int c = 0; c < s.nv; ++c) {
+        const Vec3& p = xyzt[s.v[c]];
+        EXPECT_NEAR(s.dc.x * p.x + s.dc.y * p.y + s.dc.z * p.z + s.hc, 0, 1e-5);
+        EXPECT_TRUE(s.xmin <= p.x && p.x <= s.xmax && s.zmin <= p.z && p.z <= s.zmax);
+      }
+    }
+  }
+  reset_view_state();
+  ViewMatrix M = accept({0, -5, 0});  // looking along +y: the +x face is seen edge-on
+  std::vector<Vec3> xyzt(_nvrt + 1);
+  transform_vertices(_nvrt, M, XYZ, xyzt.data());
+  surface_view_fields(SRF3, xyzt.data());
+  EXPECT_EQ(SRF3[2].ctheta, 0.0f);
+}
+
+}  // namespace
+}  // namespace viewer
