@@ -1,18 +1,156 @@
 #include "viewer/core/glarion.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "viewer/core/getdat.h"
+#include "viewer/core/heap.h"
+#include "viewer/core/lineinput.h"
+#include "viewer/core/misc.h"
+
 namespace viewer {
 
 const char* const usage_text =
     "\n    GLARION - graphic display of view factor vertex/surface data file.\n\n"
     "      GLARIONx  input_file \n\n";
 
+namespace {
+
+bool log_open() { return log_file != nullptr && log_file != stdout; }
+
+void log_memory_report(const char* heading) {
+  if (!log_open()) return;
+  char report[MEMORY_REPORT_SIZE];
+  std::fprintf(log_file, "%s%s", heading, memory_report(report));
+}
+
+// The program's own path: the executable the system started, else argv[0].
+std::string program_path(const char* argv0) {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return argv0 ? argv0 : "";
+  path[n] = '\0';
+  return path;
+}
+
+void set_input_name(const char* name) {
+  std::size_t n = std::min<std::size_t>(std::strlen(name), TITLE_SIZE - 1);
+  std::memcpy(input_name, name, n);
+  input_name[n] = '\0';
+}
+
+// One word from standard input (up to white space); at most 127 characters
+// are kept, the rest of the word is dropped. False at the end of the input.
+bool read_word(char* word) {
+  int c = std::getchar();
+  while (c != EOF && std::isspace(c)) c = std::getchar();
+  if (c == EOF) return false;
+  int len = 0;
+  for (; c != EOF && !std::isspace(c); c = std::getchar())
+    if (len < TEXT_MAX) word[len++] = static_cast<char>(c);
+  word[len] = '\0';
+  return true;
+}
+
+std::FILE* prompt_for_input() {
+  for (;;) {
+    std::fputs("Enter name of input file", stdout);
+    std::fputs(": ", stdout);
+    std::fflush(stdout);
+    if (!read_word(input_name)) {
+      std::fputs("\nNo input file name: standard input ended.\n", stdout);
+      std::fflush(stdout);
+      program_exit(EXIT_USAGE);
+    }
+    if (std::FILE* f = std::fopen(input_name, "r")) return f;
+    std::printf("Error! Failed to open file: %s\nTry again.\n", input_name);
+  }
+}
+
+void log_counts() {
+  if (!log_open()) return;
+  std::fprintf(log_file, "Title: %s\n", title);
+  std::fprintf(log_file, "       number of vertices: %3d '_nvrt'\n", int(_nvrt));
+  std::fprintf(log_file, " total radiating surfaces: %3d '_nsrf'\n", int(_nsrf));
+  std::fprintf(log_file, " total number of surfaces: %3d '_ntot'\n", int(_ntot));
+  std::fputs("\n", log_file);
+}
+
+void allocate_and_read() {
+  if (input_form == FORM_2D) {
+    XY = vector_alloc<Vec2>(1, _nvrt, "XY");
+    SRF2 = vector_alloc<SurfaceRecord2D>(1, _ntot, "SRF2");
+    read_geo_2d(SRF2, XY);
+    return;
+  }
+  XYZ = vector_alloc<Vec3>(1, _nvrt, "XYZ");
+  SRF3 = vector_alloc<SurfaceRecord3D>(1, _ntot, "SRF3");
+  if (input_form == FORM_3A)
+    read_geo_3a(SRF3, XYZ);
+  else
+    read_geo_3d(SRF3, XYZ);
+}
+
+}  // namespace
+
 bool asks_for_usage(const std::vector<std::string>& args) {
   return !args.empty() && !args[0].empty() && args[0][0] == '?';
 }
-void open_log(const char*) {}
-void close_log() {}
-void open_input(const std::vector<std::string>&) {}
-void read_geometry() {}
-void write_final_report() {}
+
+void open_log(const char* argv0) {
+  log_file = std::fopen("GLARION.LOG", "w");
+  log_memory_report("Initial allocations: ");
+  if (!log_open()) return;
+  std::fprintf(log_file, "Program: %s\n", program_path(argv0).c_str());
+  std::time_t now = std::time(nullptr);
+  std::fprintf(log_file, "Time:  %s", std::ctime(&now));
+  std::fflush(log_file);
+}
+
+void close_log() {
+  if (log_open()) std::fclose(log_file);
+  log_file = nullptr;
+}
+
+void open_input(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    input_file = prompt_for_input();
+  } else {
+    set_input_name(args[0].c_str());
+    input_file = std::fopen(args[0].c_str(), "r");
+    if (input_file == nullptr)
+      error_msg(MSG_FATAL, "glarion", __LINE__, "Failed to open input file: ", args[0], "");
+  }
+  if (log_open()) std::fprintf(log_file, "Data:  %s\n", input_name);
+}
+
+void read_geometry() {
+  read_token(nullptr, TOK_RESET);
+  input_form = prescan(title);
+  if (input_form == FORM_3A) _nvrt = 4 * _ntot;
+  log_counts();
+  if (input_form == FORM_NONE)
+    error_msg(MSG_FATAL, "glarion", __LINE__,
+              "No valid format line (F 2, F 3 or F 3a) in input file: ", input_name, "");
+  allocate_and_read();
+  std::fclose(input_file);
+  input_file = nullptr;
+}
+
+void load_geometry(const char* path) {
+  open_input({path});
+  read_geometry();
+}
+
+void write_final_report() {
+  log_memory_report("After freeing all allocations: ");
+  close_log();
+}
 
 }  // namespace viewer

@@ -29,6 +29,9 @@ void open_input(const std::vector<std::string>& args);
 // valid format line is fatal.
 void read_geometry();
 
+// open_input and read_geometry for one named file (tests of later stages).
+void load_geometry(const char* path);
+
 // "After freeing all allocations: ..." to the log, then closes it.
 void write_final_report();
 

@@ -1,16 +1,138 @@
 #include "viewer/core/lineinput.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "viewer/core/misc.h"
+
 namespace viewer {
 
 std::FILE* input_file = nullptr;
 bool line_start = true;
 char token_buf[TEXT_SIZE] = "";
 
-char* read_line(char* buf) { buf[0] = '\0'; return buf; }
-char* read_token(char* buf, int) { buf[0] = '\0'; return buf; }
-int parse_int16(std::string_view, std::int16_t& out) { out = 0; return 1; }
-int parse_float(std::string_view, float& out) { out = 0; return 1; }
-std::int16_t read_int(int) { return 0; }
-float read_float(int) { return 0; }
+namespace {
+
+constexpr int CTRL_Z = 26;
+bool at_end = false;  // Ctrl-Z was read: everything after it is the end of the file
+
+// The next character of the input, with carriage returns dropped and Ctrl-Z
+// as the end of the file; the end of the file is fatal here, since every
+// caller is inside a line or a token.
+int next_char() {
+  for (;;) {
+    int c = at_end || input_file == nullptr ? EOF : getc_unlocked(input_file);
+    if (c == '\r') continue;
+    if (c == CTRL_Z) at_end = true;
+    if (c == EOF || c == CTRL_Z)
+      error_msg(MSG_FATAL, "misc", __LINE__, "Attempt to read past end-of-file", "");
+    return c;
+  }
+}
+
+bool is_separator(int c) { return c == ' ' || c == '\t' || c == ',' || c == '\n'; }
+
+// Skips separators, line ends and comments; returns the token's first character.
+int find_token_start() {
+  char scratch[TEXT_SIZE];
+  for (;;) {
+    int c = next_char();
+    if (c == '\0' || is_separator(c)) continue;
+    if (c == '!' || c == '/') {
+      read_line(scratch);
+      continue;
+    }
+    return c;
+  }
+}
+
+void read_word(char* buf, int first) {
+  line_start = false;
+  int len = 0;
+  for (int c = first;; c = next_char()) {
+    if (is_separator(c)) {
+      if (c == '\n') line_start = true;
+      break;
+    }
+    if (c != '\0' && len < TEXT_MAX) buf[len++] = static_cast<char>(c);
+  }
+  buf[len] = '\0';
+}
+
+// A copy of text with its NUL, or false when it cannot be a number.
+bool terminated_copy(std::string_view text, char (&copy)[TEXT_SIZE]) {
+  if (text.empty() || text.size() > TEXT_MAX) return false;
+  std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  return std::strlen(copy) == text.size();
+}
+
+}  // namespace
+
+char* read_line(char* buf) {
+  int len = 0;
+  for (int c = next_char(); c != '\n'; c = next_char())
+    if (len < TEXT_MAX) buf[len++] = static_cast<char>(c);
+  buf[len] = '\0';
+  return buf;
+}
+
+char* read_token(char* buf, int mode) {
+  if (mode == TOK_RESET) {
+    line_start = true;
+    at_end = false;
+    return nullptr;
+  }
+  buf[0] = '\0';
+  if ((mode == TOK_LINE || mode == TOK_REST) && !line_start) {
+    read_line(buf);
+    line_start = true;
+  }
+  if (mode == TOK_REST) return buf;
+  read_word(buf, find_token_start());
+  return buf;
+}
+
+int parse_int16(std::string_view text, std::int16_t& out) {
+  out = 0;
+  char copy[TEXT_SIZE];
+  if (!terminated_copy(text, copy)) return 1;
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(copy, &end, 10);
+  if (*end != '\0' || errno == ERANGE || value < -32768 || value > 32767) return 1;
+  out = static_cast<std::int16_t>(value);
+  return 0;
+}
+
+int parse_float(std::string_view text, float& out) {
+  out = 0;
+  char copy[TEXT_SIZE];
+  // Decimal numbers only: the C conversion would also take hexadecimal forms.
+  if (!terminated_copy(text, copy) || std::strpbrk(copy, "xX") != nullptr) return 1;
+  char* end = nullptr;
+  double value = std::strtod(copy, &end);
+  if (*end != '\0' || !(std::fabs(value) <= 3.402823466e+38)) return 1;
+  out = static_cast<float>(value);
+  return 0;
+}
+
+std::int16_t read_int(int mode) {
+  read_token(token_buf, mode);
+  std::int16_t value = 0;
+  if (parse_int16(token_buf, value) != 0)
+    error_msg(MSG_ERROR, "misc", __LINE__, "Bad integer: ", token_buf, "");
+  return value;
+}
+
+float read_float(int mode) {
+  read_token(token_buf, mode);
+  float value = 0;
+  if (parse_float(token_buf, value) != 0)
+    error_msg(MSG_ERROR, "misc", __LINE__, "Bad float value: ", token_buf, "");
+  return value;
+}
 
 }  // namespace viewer

@@ -1,0 +1,42 @@
+// Pieces shared by the three readers of the geometry file (module getdat):
+// the record loop's letter, the common start of a surface line, the combine
+// check and the end-of-pass stop. Private to viewer/core.
+#pragma once
+
+#include "viewer/core/geometry.h"
+
+namespace viewer::records {
+
+// Upper-cased first character of the record identifier in token_buf.
+char record_letter();
+
+// Grows the surface counter, reads the number on the line into number and
+// checks the sequence; the counter's new value is returned. letter is 'S',
+// 'M', 'N' or 'O'.
+int surface_start(char letter, int& counter, int& number);
+// A record beyond the pre-scan's counts is reported and must not be stored.
+bool surface_beyond_counts(int i, int number_on_line);
+bool vertex_beyond_counts(int counter, int number_on_line);
+
+// cmb of surface i against the earlier surfaces.
+template <class Record>
+void combine_check(const Record* srf, int i, int cmb);
+void combine_errors(int i, int cmb, bool target_combined);
+
+// The stop at the end of a pass: fatal "Fix errors in input data" when any
+// error was counted since the start of the run.
+void stop_on_errors();
+
+// The warning for a record letter without meaning in the form.
+void undefined_identifier();
+
+// Reads the name token and keeps its first 11 characters.
+void read_name(char (&name)[NAME_SIZE]);
+
+template <class Record>
+void combine_check(const Record* srf, int i, int cmb) {
+  bool combined = cmb >= 1 && cmb < i && cmb <= _ntot && srf[cmb].cmb != 0;
+  combine_errors(i, cmb, combined);
+}
+
+}  // namespace viewer::records

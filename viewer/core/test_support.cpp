@@ -1,0 +1,87 @@
+#include "viewer/core/test_support.h"
+
+#include "viewer/core/geometry.h"
+#include "viewer/core/getdat.h"
+#include "viewer/core/heap.h"
+#include "viewer/core/lineinput.h"
+#include "viewer/core/misc.h"
+
+namespace viewer::testing {
+
+Outcome run_captured(const std::function<void()>& body) {
+  Outcome out;
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* capture = open_memstream(&data, &size);
+  console_out = capture;
+  ExitSink previous = set_exit_sink(throwing_exit_sink);
+  try {
+    body();
+  } catch (const ProgramExit& e) {
+    out.status = e.status;
+  }
+  set_exit_sink(previous);
+  console_out = stdout;
+  std::fclose(capture);
+  out.console.assign(data, size);
+  std::free(data);
+  return out;
+}
+
+void reset_core() {
+  if (XYZ) vector_free(XYZ, 1, _nvrt, "XYZ");
+  if (SRF3) vector_free(SRF3, 1, _ntot, "SRF3");
+  if (XY) vector_free(XY, 1, _nvrt, "XY");
+  if (SRF2) vector_free(SRF2, 1, _ntot, "SRF2");
+  reset_geometry_state();
+  error_count = 0;
+  error_mode = 0;
+  if (input_file) std::fclose(input_file);
+  input_file = nullptr;
+  read_token(nullptr, TOK_RESET);
+  heap_fail_after(-1);
+}
+
+void set_input(const std::string& text) {
+  if (input_file) std::fclose(input_file);
+  input_file = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), input_file);
+  std::rewind(input_file);
+  read_token(nullptr, TOK_RESET);
+}
+
+Outcome load(const std::string& text) {
+  reset_core();
+  set_input(text);
+  return run_captured([] {
+    input_form = prescan(title);
+    if (input_form == FORM_3A) _nvrt = 4 * _ntot;
+    if (input_form == FORM_2D) {
+      XY = vector_alloc<Vec2>(1, _nvrt, "XY");
+      SRF2 = vector_alloc<SurfaceRecord2D>(1, _ntot, "SRF2");
+      read_geo_2d(SRF2, XY);
+    } else {
+      XYZ = vector_alloc<Vec3>(1, _nvrt, "XYZ");
+      SRF3 = vector_alloc<SurfaceRecord3D>(1, _ntot, "SRF3");
+      if (input_form == FORM_3A)
+        read_geo_3a(SRF3, XYZ);
+      else
+        read_geo_3d(SRF3, XYZ);
+    }
+  });
+}
+
+CapturedLog::CapturedLog() { log_file = open_memstream(&data_, &size_); }
+
+CapturedLog::~CapturedLog() {
+  if (log_file) std::fclose(log_file);
+  log_file = nullptr;
+  std::free(data_);
+}
+
+std::string CapturedLog::text() {
+  std::fflush(log_file);
+  return std::string(data_, size_);
+}
+
+}  // namespace viewer::testing

@@ -1,0 +1,57 @@
+// Helpers for the core tests: run a piece of the viewer with its console
+// output captured and its program end turned into a status, and feed it a
+// geometry text as input file.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace viewer::testing {
+
+struct Outcome {
+  std::string console;  // everything written on the console route
+  int status = -1;      // exit status, or -1 when the code returned
+};
+
+// Runs body with console_out captured and the exit sink throwing.
+Outcome run_captured(const std::function<void()>& body);
+
+// Resets the run-wide state of the core (counts, arrays, error count, input,
+// log, token reader) and frees the geometry arrays of an earlier load.
+void reset_core();
+
+// Makes text the input file (read from a temporary file, so that it can be
+// rewound like a real one).
+void set_input(const std::string& text);
+
+// Pre-scan, allocation of the form's arrays and the reading pass of text,
+// as the driver does it; the arrays stay in XYZ/SRF3 or XY/SRF2.
+Outcome load(const std::string& text);
+
+// A log file captured in memory while it is in use.
+class CapturedLog {
+ public:
+  CapturedLog();
+  ~CapturedLog();
+  std::string text();
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+}  // namespace viewer::testing
+
+#include <gtest/gtest.h>
+
+namespace viewer::testing {
+
+// Fixture that leaves the core's run-wide state clean before and after.
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_core(); }
+  void TearDown() override { reset_core(); }
+};
+
+}  // namespace viewer::testing
