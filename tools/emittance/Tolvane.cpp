@@ -1,0 +1,115 @@
+#include "tools/emittance/Tolvane.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "tools/emittance/emittance_limits.h"
+#include "tools/emittance/enclosure.h"
+#include "tools/emittance/gray_exchange.h"
+#include "tools/emittance/range_file.h"
+#include "toolsupport/Files.h"
+#include "toolsupport/Heap.h"
+#include "toolsupport/Message.h"
+#include "toolsupport/ReadVF.h"
+#include "toolsupport/SaveVF.h"
+#include "toolsupport/Texts.h"
+
+namespace tolvane {
+namespace {
+
+constexpr const char* kUsage =
+    "\n    Tolvane - include emittance effects in view factors.\n\n"
+    "      Tolvane  input_VF  emit_file  output_VF \n\n"
+    "    VF_file of view factors is created by Korvath or Sennel. \n"
+    "    EM_file sets the surface emittances. \n";
+constexpr float kTolerance = 1e-7f;
+constexpr int kIterationLimit = 30;
+
+struct FileNames {
+  std::string vf_in, emit, vf_out;
+};
+
+void LogStart(const char* program) {
+  tools::LogPrintf("Program: %s\n", program);
+  const std::time_t now = std::time(nullptr);
+  tools::LogPrintf("Time:  %.24s\n", std::ctime(&now));
+}
+
+// The three names in order; the output is checked, not created, and may not be an input.
+FileNames SettleNames(int argc, char** argv) {
+  FileNames f;
+  if (argc > 1) f.vf_in = argv[1];
+  if (argc > 2) f.emit = argv[2];
+  if (argc > 3) f.vf_out = argv[3];
+  tools::PromptOpen("Enter name of VF input file", f.vf_in, "r", tools::PromptForm::Check);
+  tools::LogPrintf("Data:  %s\n", f.vf_in.c_str());
+  tools::PromptOpen("Enter name of emittances file", f.emit, "r", tools::PromptForm::Check);
+  tools::LogPrintf("Emit:  %s\n", f.emit.c_str());
+  tools::PromptOpen("Enter name of VF output file", f.vf_out, "w", tools::PromptForm::Check, {f.vf_in, f.emit});
+  tools::LogPrintf("Out:  %s\n", f.vf_out.c_str());
+  return f;
+}
+
+void LogHeader(const tools::VFHeader& h) {
+  tools::LogPrintf(" total radiating surfaces: %3d\n", h.surface_count);
+  tools::LogPrintf("     enclosure designator: %3d\n", h.enclosure);
+  tools::LogPrintf("     emittance designator: %3d\n\n", h.emittances_included);
+}
+
+// Black normalisation, gray exchange and gray normalisation; the summaries only for an enclosure.
+void Compute(bool enclosure, int n, const float* area, const float* emit, float* unit, double** G) {
+  if (enclosure) {
+    for (int i = 1; i <= n; ++i) unit[i] = 1;
+    ErrorSummary("Initial (black) view factors", n, area, unit, G);
+    Normalize(n, unit, area, G, kTolerance, kIterationLimit);
+  }
+  GrayExchange(n, emit, area, G);
+  if (enclosure) {
+    ErrorSummary("Initial (gray) view factors", n, area, emit, G);
+    Normalize(n, emit, area, G, kTolerance, kIterationLimit);
+    ErrorSummary("Final (gray) view factors", n, area, emit, G);
+  }
+}
+
+}  // namespace
+
+int RunTolvane(int argc, char** argv) {
+  if (argc > 1 && argv[1][0] == '?') {
+    std::fputs(kUsage, stderr);
+    return 1;
+  }
+  tools::OpenLog(argv[0], "Tolvane", ".log");
+  LogStart(argv[0]);
+  const FileNames f = SettleNames(argc, argv);
+  std::fputs("\n Tolvane running...\n\n", stderr);
+  const float start = tools::ElapsedSeconds(0);
+
+  tools::VFHeader h;
+  tools::ReadVF(f.vf_in, h, nullptr, nullptr, nullptr, nullptr, true, false);
+  LogHeader(h);
+  if (h.emittances_included != 0)
+    tools::Fatal(__FILE__, __LINE__, {" Emittances have already been included in the computed view factors"});
+  const int n = h.surface_count;
+  double** G = tools::AllocMatrix<double>(1, n, 1, n, "AF");
+  float* area = tools::AllocVector<float>(1, n, "area");
+  float* emit = tools::AllocVector<float>(1, n, "emit");
+  float* vtmp = tools::AllocVector<float>(1, n, "vtmp");
+  tools::ReadVF(f.vf_in, h, area, emit, G, nullptr, false, false);
+  ReadRangeFile(f.emit, "emittance file", n, emit, "Tolvane");
+  LimitEmittances(n, emit);
+
+  Compute(h.enclosure != 0, n, area, emit, vtmp, G);
+  tools::SaveVF(f.vf_out, h.title1, h.title2, h.format, h.enclosure, 1, n, area, emit, G, vtmp);
+  tools::LogPrintf("\n%7.2f seconds for all calculations.\n\n", tools::ElapsedSeconds(start));
+
+  tools::FreeVector(vtmp);
+  tools::FreeVector(emit);
+  tools::FreeVector(area);
+  tools::FreeMatrix(G);
+  tools::CloseLog();
+  std::fputs("\nDone!\n", stderr);
+  return 0;
+}
+
+}  // namespace tolvane
