@@ -62,20 +62,11 @@ class Writer {
   std::string text_;
 };
 
-// One line: the first value with `first`'s format, each further one after a blank.
-template <class Append>
-void Line(Writer& out, const float* values, int n, Append append) {
-  std::string& text = out.text();
-  for (int j = 1; j <= n; ++j) {
-    if (j > 1) text += ' ';
-    append(text, static_cast<double>(values[j]));
-  }
-  text += '\n';
+// One body line of the text form, written once enough text has gathered.
+void Line(Writer& out, const float* values, int n, VFLine kind) {
+  AppendVFLine(out.text(), values + 1, n, kind);
   out.Flush();
 }
-
-void AppendFactor(std::string& text, double value) { AppendFixed(text, value, 6); }
-void AppendEmittance(std::string& text, double value) { AppendFixed(text, value, 3); }
 
 }  // namespace
 
@@ -100,12 +91,12 @@ void SaveVF(const std::string& path, std::string_view title1, std::string_view t
     }
     out.Floats(emit + 1, n);
   } else {
-    Line(out, area, n, AppendG);
+    Line(out, area, n, VFLine::Areas);
     for (int i = 1; i <= n; ++i) {
       FillRow(i, n, area, G, row);
-      Line(out, row, n, AppendFactor);
+      Line(out, row, n, VFLine::ViewFactors);
     }
-    Line(out, emit, n, AppendEmittance);
+    Line(out, emit, n, VFLine::Emittances);
   }
   out.Commit();
 }

@@ -1,6 +1,5 @@
 #include "toolsupport/TextNumbers.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +10,8 @@ namespace {
 
 constexpr std::size_t BUFFER_BYTES = 1 << 16;
 
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// The white space of the "C" locale, as fscanf skips it.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // A field longer than this is not a number of any file we read.
 constexpr std::size_t LONGEST_FIELD = 4096;

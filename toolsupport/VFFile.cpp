@@ -72,6 +72,60 @@ void AppendFixed(std::string& out, double value, int decimals) {
   out.append(text, error == std::errc() ? end - text : 0);
 }
 
+// A float is m * 2^e exactly, so value * 10^d is (m * 10^d) * 2^e: with m below 2^24 and d at most
+// 9 the product fits in 64 bits, and the shift gives the quotient and the exact remainder, which
+// is rounded half to even as printf does. Larger values, infinities and NaNs go to AppendFixed.
+void AppendFloatFixed(std::string& out, float value, int decimals) {
+  static constexpr std::uint64_t POWERS[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                             1000000000};
+  std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  int exponent_bits = static_cast<int>((bits >> 23) & 0xff);
+  int exponent = exponent_bits == 0 ? -149 : exponent_bits - 150;
+  if (exponent_bits == 0xff || decimals < 0 || decimals > 9 || exponent > 9) {
+    AppendFixed(out, static_cast<double>(value), decimals);
+    return;
+  }
+  std::uint64_t mantissa = (bits & 0x7fffffu) | (exponent_bits == 0 ? 0u : 0x800000u);
+  std::uint64_t scale = POWERS[decimals];
+  std::uint64_t scaled = mantissa * scale;
+  std::uint64_t units = 0;  // value * 10^decimals, rounded
+  if (exponent >= 0) {
+    units = scaled << exponent;
+  } else if (exponent > -64) {
+    unsigned shift = static_cast<unsigned>(-exponent);
+    units = scaled >> shift;
+    std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
+    std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (remainder > half || (remainder == half && (units & 1))) ++units;
+  }  // else below 2^-10 of a unit: rounds to 0
+  char text[40];
+  char* end = text;
+  if (bits >> 31) *end++ = '-';
+  end = std::to_chars(end, text + sizeof text, units / scale).ptr;
+  if (decimals > 0) {
+    *end++ = '.';
+    std::uint64_t fraction = units % scale;
+    for (int k = decimals - 1; k >= 0; --k) {
+      end[k] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    end += decimals;
+  }
+  out.append(text, end - text);
+}
+
+void AppendVFLine(std::string& out, const float* values, std::size_t count, VFLine kind) {
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0) out += ' ';
+    switch (kind) {
+      case VFLine::Areas: AppendG(out, static_cast<double>(values[k])); break;
+      case VFLine::ViewFactors: AppendFloatFixed(out, values[k], 6); break;
+      case VFLine::Emittances: AppendFloatFixed(out, values[k], 3); break;
+    }
+  }
+  out += '\n';
+}
+
 std::size_t ReadFloatsLE(FILE* stream, float* values, std::size_t count) {
   std::size_t got = std::fread(values, sizeof(float), count, stream);
   if constexpr (std::endian::native == std::endian::big) {

@@ -31,6 +31,15 @@ bool FormatVFHeader(const VFHeader& header, std::string& out);
 // Appends a number as printf would with "%g", "%.6f" or "%.3f" (the value is a widened float).
 void AppendG(std::string& out, double value);
 void AppendFixed(std::string& out, double value, int decimals);
+// The same as AppendFixed of the widened value, with exact integer arithmetic for the usual sizes.
+void AppendFloatFixed(std::string& out, float value, int decimals);
+
+// The three kinds of body line of the text form.
+enum class VFLine { Areas, ViewFactors, Emittances };
+
+// Appends one body line: the values (widened to double) with "%g", "%.6f" or "%.3f" by kind,
+// separated by one blank, then "\n".
+void AppendVFLine(std::string& out, const float* values, std::size_t count, VFLine kind);
 
 // Reads `count` little-endian IEEE single-precision values; returns the number read completely.
 std::size_t ReadFloatsLE(FILE* stream, float* values, std::size_t count);

@@ -47,10 +47,15 @@ TEST(NumberText, MatchesPrintfByteForByte) {
     AppendG(g, value);
     AppendFixed(six, value, 6);
     AppendFixed(three, value, 3);
-    bool same = g == Printf("%g", value) && six == Printf("%.6f", value) && three == Printf("%.3f", value);
+    std::string six_float, three_float;
+    AppendFloatFixed(six_float, f, 6);
+    AppendFloatFixed(three_float, f, 3);
+    bool same = g == Printf("%g", value) && six == Printf("%.6f", value) && three == Printf("%.3f", value) &&
+                six_float == six && three_float == three;
     if (!same && ++mismatches <= 5) {
       ADD_FAILURE() << "value bits " << std::bit_cast<std::uint32_t>(f) << ": " << g << " | " << six << " | "
-                    << three << " vs " << Printf("%g", value);
+                    << three << " | " << six_float << " | " << three_float << " vs " << Printf("%g", value) << " | "
+                    << Printf("%.6f", value) << " | " << Printf("%.3f", value);
     }
   }
   EXPECT_EQ(0u, mismatches);

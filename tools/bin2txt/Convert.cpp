@@ -29,21 +29,6 @@ bool CheckSize(FILE* binary, int n, std::string& problem) {
   return false;
 }
 
-// One block of N values as a text line: the first with `format`, each further one after a blank.
-template <class Append>
-bool WriteLine(FILE* text, const std::vector<float>& values, std::string& line, Append append) {
-  line.clear();
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    if (k > 0) line += ' ';
-    append(line, static_cast<double>(values[k]));
-  }
-  line += '\n';
-  return std::fwrite(line.data(), 1, line.size(), text) == line.size();
-}
-
-void AppendFactor(std::string& out, double value) { AppendFixed(out, value, 6); }
-void AppendEmittance(std::string& out, double value) { AppendFixed(out, value, 3); }
-
 // The body: areas, N rows of view factors, emittances, each read into the one buffer and written.
 ConvertResult ConvertBody(FILE* binary, FILE* text, int n, std::string& problem) {
   std::vector<float> buffer(static_cast<std::size_t>(n));
@@ -56,10 +41,10 @@ ConvertResult ConvertBody(FILE* binary, FILE* text, int n, std::string& problem)
                             : "Input file ends in row " + std::to_string(block) + " of the view factors.";
       return ConvertResult::ReadFailed;
     }
-    bool written = block == 0   ? WriteLine(text, buffer, line, AppendG)
-                   : block <= n ? WriteLine(text, buffer, line, AppendFactor)
-                                : WriteLine(text, buffer, line, AppendEmittance);
-    if (!written) {
+    VFLine kind = block == 0 ? VFLine::Areas : block <= n ? VFLine::ViewFactors : VFLine::Emittances;
+    line.clear();
+    AppendVFLine(line, buffer.data(), buffer.size(), kind);
+    if (std::fwrite(line.data(), 1, line.size(), text) != line.size()) {
       problem = "Failed to write the text file.";
       return ConvertResult::WriteFailed;
     }
