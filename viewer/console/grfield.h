@@ -4,6 +4,7 @@
 // caller which field to run next.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace viewer {
@@ -31,7 +32,7 @@ struct FieldRecord {
 extern int fld_prompt;
 
 // One byte per key code: character classes 1-5, actions 10-30, 99 none.
-extern const std::uint8_t form_key_table[256];
+extern const std::array<std::uint8_t, 256> form_key_table;
 
 void fld_layout(int message, FieldRecord* fields, int count);
 void fld_bind_int(FieldRecord& field, std::int16_t* var, int show);

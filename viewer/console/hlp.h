@@ -29,9 +29,12 @@ inline constexpr int HLP_PROMPT_CONTINUE = 16;
 inline constexpr int HLP_PROMPT_CLEAR = 17;
 inline constexpr int HLP_PROMPT_QUIT = 18;
 
-// Reads entry n; fatal "Bad message: n" (module `module`) when its width is
-// not the selected area's; otherwise shows page 0 in the selected area.
-void gr_read_message(int n, MessageEntry& entry, const char* module = "grcons");
+// The index entry of message n as it stands in the file (zero when the file
+// is too short to hold it).
+MessageEntry gr_message_entry(int n);
+// Reads entry n; fatal "Bad message: n" when its width is not the selected
+// area's; otherwise shows page 0 in the selected area.
+void gr_read_message(int n, MessageEntry& entry);
 // Shows page p of the message in the selected area, replacing its contents.
 void gr_load_page(const MessageEntry& entry, int page);
 // First line of message n on the prompt line (n = 0 clears it); then the

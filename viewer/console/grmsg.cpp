@@ -1,0 +1,93 @@
+// The window manager's interaction on the prompt line: the blinking key
+// wait, the beep, the message window and status texts.
+#include <cstring>
+
+#include "viewer/console/grcons.h"
+#include "viewer/console/grcons_internal.h"
+#include "viewer/console/kbd.h"
+#include "viewer/console/vga.h"
+#include "viewer/core/misc.h"
+#include "viewer/platform/platform.h"
+
+namespace viewer {
+
+namespace {
+
+int beeps = 0;
+bool fatal_shown = false;
+
+// Polls for a key until `ticks` have passed since start; the platform
+// sleeps in between. Returns the key, or 0 when the time ran out.
+int poll_key_until(std::uint32_t start, std::uint32_t ticks) {
+  for (;;) {
+    if (int key = kbd_get_key(0)) return key;
+    if (plat::ticks() - start >= ticks) return 0;
+    plat::wait_key(start + ticks);
+  }
+}
+
+void write_to_log(int mode, const char* const labels[4], std::string_view module, int line,
+                  const char* text) {
+  if (!log_file || log_file == stdout) return;
+  std::fputs(text, log_file);
+  char origin[128];
+  join_text(origin, sizeof origin, labels[mode], "      file/function: ", module, ",    line: ",
+            int_text(line), "                 ", "\n");
+  std::fputs(origin, log_file);
+  std::fflush(log_file);
+}
+
+}  // namespace
+
+bool fatal_message_shown() { return fatal_shown; }
+int gr_beep_count() { return beeps; }
+
+// The mark is lit (colour 13) for 0.2 s and dark (colour 15) for 0.1 s.
+int gr_wait_key(int shape) {
+  int key = kbd_get_key(0);
+  std::uint32_t t0 = plat::ticks();
+  while (key == 0) {
+    vga_cursor_mark(shape, true);
+    key = poll_key_until(t0, 20);
+    std::uint32_t t1 = plat::ticks();
+    if (key) break;
+    vga_cursor_mark(shape, false);
+    key = poll_key_until(t1, 10);
+    t0 = plat::ticks();
+  }
+  vga_cursor_mark(shape, false);
+  return key;
+}
+
+void gr_beep() {
+  ++beeps;
+  plat::tone(880, 50);
+}
+
+void gr_message_window(int mode, const char* const labels[4], std::string_view module, int line,
+                       const char* text) {
+  if (mode == MSG_FATAL) fatal_shown = true;
+  gr_open_window(AREA_PROMPT, WIN_TEXT, COLOUR_DARK_RED, COLOUR_TEXT);
+  vga_draw_text(labels[mode]);
+  vga_draw_text(text);
+  write_to_log(mode, labels, module, line, text);
+  gr_set_cursor(SCREEN_COLS - 1, 0);
+  vga_cell_background(COLOUR_WHITE);
+  gr_wait_key(0);
+  gr_close_window();
+  if (mode == MSG_FATAL) gr_shutdown(1);
+}
+
+void gr_status_text(const char* str) {
+  std::size_t n = std::strlen(str);
+  const int width = screen_areas[AREA_PROMPT].width;
+  if (n < static_cast<std::size_t>(width) + 2 && std::memcmp(rtext[AREA_PROMPT], str, n + 1) == 0)
+    return;
+  gr_store_cursor();
+  gr_select_area(AREA_PROMPT);
+  gr_clear_window();
+  vga_draw_text_cells(str);
+  gr_select_area(console.current->area);
+}
+
+}  // namespace viewer
