@@ -33,7 +33,8 @@ const char* RealText(double value, int width) {
 float ElapsedSeconds(float start) {
   auto elapsed = std::chrono::steady_clock::now() - process_start;
   long ticks = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-  return static_cast<float>(ticks * 0.001 - start);
+  // Rounded to single precision before the subtraction, so that no time passing gives exactly 0.
+  return static_cast<float>(ticks * 0.001) - start;
 }
 
 }  // namespace tools
