@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -42,8 +41,20 @@ struct Sandbox {
 };
 
 // Message locations carry the source line of the call; the goldens show it as "_".
-std::string WithoutLineNumbers(const std::string& log) {
-  return std::regex_replace(log, std::regex(R"(\(file fendrel, line \d+\))"), "(file fendrel, line _)");
+std::string WithoutLineNumbers(std::string log) {
+  const std::string location = "(file fendrel, line ";
+  for (std::size_t at = log.find(location); at != std::string::npos; at = log.find(location, at + 1)) {
+    std::size_t digits = at + location.size();
+    std::size_t end = log.find(')', digits);
+    if (end != std::string::npos) log.replace(digits, end - digits, "_");
+  }
+  return log;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string result;
+  for (char c : text) result += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return result;
 }
 
 std::vector<std::string> FolderContents(const std::string& folder) {
@@ -101,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Fendrel, GoldenRun,
 
 TEST(Fendrel, ReadsCrLfLinesAndWritesLfLines) {
   Sandbox box;
-  std::string input = std::regex_replace(ReadFile(TESTDATA + "split2.dat"), std::regex("\n"), "\r\n");
+  std::string input = WithCrLf(ReadFile(TESTDATA + "split2.dat"));
   WriteFile(box.Data(), input);
   RunResult run = box.Fendrel({"data.dat", "2"});
   EXPECT_EQ(0, run.status);

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     WriteText(argv[2], fendrel_test::SampleGeometry(std::atoi(argv[3]), 10));
     return 0;
   }
-  // Google Benchmark 1.7 wants its options in a mutable argument list.
+  // The warnings of the runs go to the null device; the table goes to standard output.
+  if (!std::freopen("/dev/null", "w", stderr)) return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,7 +1,5 @@
 #include "tools/fixer/fixsurface.h"
 
-#include <regex>
-
 #include <gtest/gtest.h>
 
 #include "tools/fixer/memory_file.h"
@@ -48,7 +46,8 @@ TEST_F(FixSurfaceTest, FourWaySplitAroundANewCentroidVertex) {
 // The first message of a log, its location shown with line 42.
 std::string FirstMessage(const std::string& log) {
   std::string first = log.substr(0, log.find("WARNING", 1));
-  return std::regex_replace(first, std::regex(R"(line \d+\))"), "line 42)");
+  std::size_t digits = first.find("line ") + 5;
+  return first.replace(digits, first.find(')') - digits, "42");
 }
 
 TEST_F(FixSurfaceTest, TwoWaySplitsNumberOnAndReportEveryCorner) {

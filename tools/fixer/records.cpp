@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace fendrel {
 namespace {
@@ -53,17 +54,29 @@ class FieldScanner {
 
 }  // namespace
 
+bool LineReader::Refill() {
+  at_ = 0;
+  end_ = std::fread(block_.data(), 1, block_.size(), stream_);
+  return end_ > 0;
+}
+
 LineReader::Status LineReader::Next(std::string& line) {
   line.clear();
-  int ch;
-  while ((ch = getc_unlocked(stream_)) != EOF && ch != '\n') {
-    if (line.size() == MAX_LINE_CHARS) {
+  bool any = false;
+  while (at_ < end_ || Refill()) {
+    any = true;
+    const char* start = block_.data() + at_;
+    const char* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - at_));
+    std::size_t piece = newline ? std::size_t(newline - start) : end_ - at_;
+    if (line.size() + piece > MAX_LINE_CHARS) {
       ++number_;
       return TOO_LONG;
     }
-    line.push_back(char(ch));
+    line.append(start, piece);
+    at_ += piece + (newline ? 1 : 0);
+    if (newline) break;
   }
-  if (ch == EOF && line.empty()) return END;
+  if (!any) return END;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   ++number_;
   return LINE;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/fixer/geometry.h"
 
@@ -16,15 +17,20 @@ constexpr std::size_t MAX_LINE_CHARS = 65535;
 
 // Reads a text file line by line. A line ends at LF; a CR before the LF is dropped; a last line
 // without LF still counts. Lines are read whole, up to MAX_LINE_CHARS characters.
+// The reader takes the stream in blocks: it must be the only reader of the stream.
 class LineReader {
  public:
-  explicit LineReader(FILE* stream) : stream_(stream) {}
+  explicit LineReader(FILE* stream) : stream_(stream), block_(1 << 16) {}
   enum Status { LINE, END, TOO_LONG };
   Status Next(std::string& line);
   int Number() const { return number_; }  // 1-based number of the line last read
 
  private:
+  bool Refill();
+
   FILE* stream_;
+  std::vector<char> block_;
+  std::size_t at_ = 0, end_ = 0;
   int number_ = 0;
 };
 
