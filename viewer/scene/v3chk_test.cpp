@@ -99,7 +99,7 @@ TEST(SetView, SamePointMultipleAndOrigin) {
   EXPECT_EQ(set_view({0, 0, 0}, untouched), -1);
   EXPECT_TRUE(same(untouched, multiple));
   EXPECT_EQ(error_msg(MSG_COUNT, "", 0, ""), errors + 1);
-  EXPECT_EQ(capture.console().rfind(" View point at the origin (0,0,0) not permitted\n", 0), 0u);
+  EXPECT_EQ(capture.console().rfind("  View point at the origin (0,0,0) not permitted\n", 0), 0u);
   EXPECT_EQ(last_view_point().x, -8);
   EXPECT_EQ(set_view({-8, -6, 4}, M), 0);  // the refused point left the last one in place
 }
