@@ -21,7 +21,7 @@ std::string Printf(const char* format, double value) {
 }
 
 // Floats of every kind: random bit patterns (all exponents, denormals, signs), values near the
-// rounding edges of the fixed formats, and the special values.
+// rounding edges of the fixed formats, infinities and NaN.
 std::vector<float> SampleFloats() {
   std::vector<float> values = {0.0f, -0.0f, 1.0f, 0.5f, 0.0005f, 0.0015f, 0.9995f, 2.5e-7f, 5e-7f,
                                1e-45f, std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
