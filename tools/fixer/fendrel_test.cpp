@@ -191,6 +191,14 @@ TEST(Fendrel, BadRecordsAreFatalAndLeaveTheFileAlone) {
   }
 }
 
+TEST(Fendrel, FolderGivenAsDataFileIsFatal) {
+  Sandbox box;
+  fs::create_directory(box.work + "/model");
+  RunResult run = box.Fendrel({"model", "2"});
+  EXPECT_EQ(2, run.status);
+  EXPECT_EQ("FATAL Failed to read data file: model\n", run.error);
+}
+
 TEST(Fendrel, AsksForTheDataFileUntilOneOpens) {
   Sandbox box;
   WriteFile(box.Data(), ReadFile(TESTDATA + "noend.dat"));

@@ -18,6 +18,11 @@ bool NextLine(LineReader& in, std::string& line, const std::string& path) {
   return status == LineReader::LINE;
 }
 
+// A read error (a folder given as the data file, a failing disk) must not pass for the end.
+void CheckRead(FILE* data, const std::string& path) {
+  if (std::ferror(data)) tools::Fatal(MODULE, __LINE__, {"Failed to read data file: ", path});
+}
+
 void CheckVertex(const std::string& line, int number, const std::string& path, FixState& state) {
   std::optional<VertexRecord> v = ScanVertex(line);
   if (!v) BadLine(number, "Incomplete vertex record", path);
@@ -53,6 +58,7 @@ Counts CountRecords(FILE* data, const std::string& path) {
     if (letter == 'O') ++counts.nO;
     if (letter == 'V') ++counts.nV;
   }
+  CheckRead(data, path);
   std::rewind(data);
   return counts;
 }
@@ -72,6 +78,7 @@ void CheckAndSplit(FILE* data, const std::string& path, int n, FixState& state) 
     if (letter == 'O' && !ScanObstruction(line)) BadLine(in.Number(), "Incomplete obstruction record", path);
     WriteLine(state.tmp, line);
   }
+  CheckRead(data, path);
 }
 
 bool Rewrite(FILE* tmp, FILE* add, FILE* out, int nS, int added) {
