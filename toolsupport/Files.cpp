@@ -35,11 +35,22 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool IsWriteMode(const char* mode) { return mode[0] == 'w' || mode[0] == 'a'; }
+bool IsWriteMode(const char* mode) { return mode[0] == 'w'; }
 
-// Reads one whitespace-delimited word from standard input; false at end of input.
-// A word longer than PATH_MAX_CHARS is read whole and returned whole, so it cannot leak into the
-// next prompt; the caller refuses it.
+// Opens a file for reading; a folder is refused like a name that does not open.
+FILE* OpenForReading(const std::string& path, const char* mode) {
+  FILE* stream = std::fopen(path.c_str(), mode);
+  struct stat st;
+  if (stream && fstat(fileno(stream), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  return stream;
+}
+
+// Reads one whitespace-delimited word from standard input; false at end of input. A word longer
+// than PATH_MAX_CHARS is read to its end but only PATH_MAX_CHARS + 1 characters are kept: the
+// caller sees it is too long, and its tail cannot become the answer to the next prompt.
 bool ReadWord(std::string& word) {
   word.clear();
   int c;
@@ -89,7 +100,7 @@ FILE* PromptOpen(std::string_view prompt, std::string& path, const char* mode, P
           if (FILE* stream = OpenOutput(path, mode)) return stream;
           std::fprintf(stderr, "Error! Failed to open: %s\nTry again.\n", path.c_str());
         }
-      } else if (FILE* stream = std::fopen(path.c_str(), mode)) {
+      } else if (FILE* stream = OpenForReading(path, mode)) {
         if (form == PromptForm::Open) return stream;
         std::fclose(stream);
         return nullptr;
@@ -137,7 +148,7 @@ FILE* OpenOutput(const std::string& target, const char* mode) {
   std::string temporary = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) return nullptr;
-  FILE* stream = fdopen(fd, mode[0] == 'a' ? "w" : mode);
+  FILE* stream = fdopen(fd, mode);
   if (!stream) {
     int saved = errno;
     close(fd);

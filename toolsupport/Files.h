@@ -24,8 +24,8 @@ constexpr std::size_t PATH_MAX_CHARS = 259;
 // read from standard input, and the loop repeats. End of standard input at the prompt ends the
 // process with exit status 1 after one line on standard error.
 //
-// Read modes ("r", "rb"): the file is opened; the open form returns the stream, the check form
-// closes it and returns nullptr.
+// Read modes ("r", "rb"): the file is opened (a folder does not count as opened); the open form
+// returns the stream, the check form closes it and returns nullptr.
 // Write modes ("w", "wb"): nothing is truncated. The name is accepted when CanCreate(path) holds
 // and it is not the same file as any of `inputs` (refused with
 // "Error! Output file is the same file as input: <path>\nTry again.\n"). The open form returns

@@ -54,7 +54,7 @@ TEST(PromptOpen, ReadFormOpensAndCheckFormOnlySettlesTheName) {
 TEST(PromptOpen, BadNameFailsThenPromptsUntilAnAnswerOpens) {
   TempDir dir;
   WriteBytes(dir.File("good.vf"), "x");
-  FeedStdin(dir, "  " + dir.File("nope.vf") + "\n\n" + dir.File("good.vf") + " extra");
+  FeedStdin(dir, "  " + dir.File("nope.vf") + "\n\n" + dir.path() + "\n" + dir.File("good.vf") + " extra");
   std::string path = dir.File("missing.vf");
   CaptureStderr();
   FILE* stream = PromptOpen("Enter name of VF file", path, "rb");
@@ -63,7 +63,8 @@ TEST(PromptOpen, BadNameFailsThenPromptsUntilAnAnswerOpens) {
   std::fclose(stream);
   EXPECT_EQ(dir.File("good.vf"), path);
   EXPECT_EQ("Error! Failed to open: " + dir.File("missing.vf") + "\nTry again.\nEnter name of VF file: " +
-                "Error! Failed to open: " + dir.File("nope.vf") + "\nTry again.\nEnter name of VF file: ",
+                "Error! Failed to open: " + dir.File("nope.vf") + "\nTry again.\nEnter name of VF file: " +
+                "Error! Failed to open: " + dir.path() + "\nTry again.\nEnter name of VF file: ",
             console);
 }
 
