@@ -191,12 +191,14 @@ TEST(Fendrel, BadRecordsAreFatalAndLeaveTheFileAlone) {
   }
 }
 
-TEST(Fendrel, FolderGivenAsDataFileIsFatal) {
+// A folder is no data file: it is refused like a name that cannot be opened.
+TEST(Fendrel, FolderGivenAsDataFileIsAskedForAgain) {
   Sandbox box;
   fs::create_directory(box.work + "/model");
-  RunResult run = box.Fendrel({"model", "2"});
-  EXPECT_EQ(2, run.status);
-  EXPECT_EQ("FATAL Failed to read data file: model\n", run.error);
+  WriteFile(box.Data(), ReadFile(TESTDATA + "planar.dat"));
+  RunResult run = box.Fendrel({"model", "2"}, "data.dat\n");
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("Error! Failed to open: model\nTry again.\nEnter name of V/S data file: ", run.error);
 }
 
 TEST(Fendrel, AsksForTheDataFileUntilOneOpens) {
