@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -39,7 +40,10 @@ Picture read_png(const std::string& path) {
 class Headless : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(testing::TempDir()) / "plat_headless";
+    // One folder a test: ctest runs the cases of this file in parallel.
+    dir_ = std::filesystem::path(testing::TempDir()) /
+           (std::string("plat_") + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+            std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -44,7 +45,7 @@ TEST(Options, DefaultsAndImpliedHeadless) {
 }
 
 TEST(Options, KeysFileAndKeysRunInOrder) {
-  const std::string path = testing::TempDir() + "/keys.txt";
+  const std::string path = testing::TempDir() + "/plat_keys_" + std::to_string(getpid()) + ".txt";
   std::ofstream(path) << "// view point\n\"-4\" Tab\n";
   std::vector<std::string> args{"--keys", "Up", "--keys-file", path, "--keys=Esc"};
   std::string error;

@@ -366,3 +366,9 @@ class Window final : public Driver {
 std::unique_ptr<Driver> make_window_driver() { return std::make_unique<Window>(); }
 
 }  // namespace plat
+
+#if defined(__SANITIZE_ADDRESS__)
+// The D-Bus library that SDL's video start-up loads keeps a read buffer
+// after SDL_Quit; it is not ours to free, so sanitizer builds ignore it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif

@@ -1,6 +1,7 @@
 // End-to-end checks of the window backend through the key-echo program.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,7 @@ Outcome run(const std::string& command) {
 // The real window on a private X server, keys typed with xdotool, compared
 // with the headless backend's picture pixel for pixel (see xvfb_check.sh).
 TEST(Window, EqualsHeadlessPictureUnderXvfb) {
-  const std::string work = testing::TempDir() + "/plat_xvfb";
+  const std::string work = testing::TempDir() + "/plat_xvfb_" + std::to_string(getpid());
   const Outcome r = run(std::string("bash ") + XVFB_CHECK " " +
                     PROG_platform_keyecho + " " + work);
   if (r.status == 77) GTEST_SKIP() << r.output;

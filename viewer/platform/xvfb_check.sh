@@ -8,7 +8,7 @@ set -u
 prog=$1
 work=$2
 skip() { echo "SKIP: $*"; exit 77; }
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $* (files in $work)"; exit 1; }
 
 for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || skip "$tool not installed"; done
 for tool in /usr/bin/import /usr/bin/convert /usr/bin/compare; do
@@ -113,4 +113,5 @@ status=$?
 program=
 [ "$status" = 0 ] && [ "$(tail -1 out.txt)" = "key 3" ] || fail "SIGTERM: status $status, $(tail -1 out.txt)"
 echo "window equals headless picture; $(( ${#expected[@]} + 1 )) key codes as expected"
+cd / && rm -rf "$work"
 exit 0

@@ -1,0 +1,196 @@
+// The window backend in-process on SDL's offscreen video driver: synthetic
+// key events through the translator, quitting, pictures, palette and beep.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "viewer/platform/platform.h"
+
+namespace {
+
+struct Event {
+  enum Kind { Key, Text, Quit, Close } kind;
+  SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+  SDL_Keycode sym = 0;
+  Uint16 mod = 0;
+  const char* text = "";
+};
+
+Event key(SDL_Scancode sc, SDL_Keycode sym = 0, Uint16 mod = 0) {
+  return {Event::Key, sc, sym, mod, ""};
+}
+Event text(const char* t) { return {Event::Text, SDL_SCANCODE_UNKNOWN, 0, 0, t}; }
+
+void push(const Event& e) {
+  SDL_Event ev{};
+  if (e.kind == Event::Key) {
+    ev.type = SDL_KEYDOWN;
+    ev.key.state = SDL_PRESSED;
+    ev.key.keysym.scancode = e.scancode;
+    ev.key.keysym.sym = e.sym;
+    ev.key.keysym.mod = e.mod;
+  } else if (e.kind == Event::Text) {
+    ev.type = SDL_TEXTINPUT;
+    SDL_strlcpy(ev.text.text, e.text, sizeof ev.text.text);
+  } else if (e.kind == Event::Quit) {
+    ev.type = SDL_QUIT;
+  } else {
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = SDL_WINDOWEVENT_CLOSE;
+  }
+  SDL_PushEvent(&ev);
+}
+
+class WindowEvents : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::vector<std::string> args;
+    std::string error;
+    ASSERT_TRUE(plat::parse_options(args, error));
+    ASSERT_TRUE(plat::open("events"));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override { plat::close(); }
+
+  std::vector<int> codes_for(const std::vector<Event>& events) {
+    for (const Event& e : events) push(e);
+    std::vector<int> got;
+    while (plat::key_ready()) got.push_back(plat::read_key());
+    return got;
+  }
+};
+
+TEST_F(WindowEvents, KeysBecomeOneByteCodes) {
+  const Uint16 lalt = KMOD_LALT, ralt = KMOD_RALT, ctrl = KMOD_LCTRL, shift = KMOD_LSHIFT,
+               num = KMOD_NUM;
+  struct Case {
+    const char* what;
+    std::vector<Event> events;
+    std::vector<int> codes;
+  } cases[] = {
+      {"Alt-U swallows its text", {key(SDL_SCANCODE_U, 'u', lalt), text("u")}, {150}},
+      {"Alt-minus, Alt-=", {key(SDL_SCANCODE_MINUS, '-', lalt), text("-"),
+                            key(SDL_SCANCODE_EQUALS, '=', lalt), text("=")}, {130, 131}},
+      {"AltGr is not Alt", {key(SDL_SCANCODE_Q, 'q', ralt), text("@")}, {'@'}},
+      {"Alt with another key gives nothing", {key(SDL_SCANCODE_PERIOD, '.', lalt), text(".")}, {}},
+      {"Shift applies to text", {key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, shift),
+                                 key(SDL_SCANCODE_A, 'a', shift), text("A")}, {'A'}},
+      {"a key without text does not eat the next text",
+       {key(SDL_SCANCODE_RETURN, SDLK_RETURN), key(SDL_SCANCODE_B, 'b'), text("b")}, {13, 'b'}},
+      {"Ctrl keys", {key(SDL_SCANCODE_C, 'c', ctrl), key(SDL_SCANCODE_RETURN, SDLK_RETURN, ctrl),
+                     key(SDL_SCANCODE_END, SDLK_END, ctrl), key(SDL_SCANCODE_1, '1', ctrl), text("1")},
+       {3, 10, 245}},
+      {"keypad without and with NumLock",
+       {key(SDL_SCANCODE_KP_8, SDLK_KP_8), key(SDL_SCANCODE_KP_8, SDLK_KP_8, num), text("8")},
+       {200, '8'}},
+      {"NumLock does not change the arrows", {key(SDL_SCANCODE_UP, SDLK_UP, num)}, {200}},
+      {"function keys", {key(SDL_SCANCODE_F11, SDLK_F11, shift), key(SDL_SCANCODE_F12, SDLK_F12, lalt),
+                         key(SDL_SCANCODE_F1, SDLK_F1)}, {135, 140, 187}},
+      {"only printable ASCII text", {text("\xc3\xa4"), text("x~")}, {'x', '~'}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.codes, codes_for(c.events)) << c.what;
+}
+
+TEST_F(WindowEvents, QuitAndCloseArriveAsCtrlC) {
+  for (Event::Kind kind : {Event::Quit, Event::Close}) {
+    push({kind});
+    EXPECT_TRUE(plat::key_ready());
+    EXPECT_EQ(3, plat::read_key());
+    EXPECT_EQ(3, plat::read_key());  // the window stays closed
+    EXPECT_TRUE(plat::wait_key(plat::ticks() + 100));
+    plat::close();
+    ASSERT_TRUE(plat::open("events"));
+  }
+}
+
+TEST_F(WindowEvents, PrintScreenSavesNumberedPicturesAndIsNotPassedOn) {
+  const auto dir = std::filesystem::path(testing::TempDir()) / ("plat_prtsc_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::ofstream("screen001.png") << "kept";
+  EXPECT_EQ(std::vector<int>{'z'},
+            codes_for({key(SDL_SCANCODE_PRINTSCREEN), key(SDL_SCANCODE_Z, 'z'), text("z")}));
+  EXPECT_TRUE(std::filesystem::exists("screen002.png"));
+  EXPECT_EQ(4u, std::filesystem::file_size("screen001.png"));
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
+}
+
+// The palette is shown as round(v * 255 / 63): levels 48 and 52 give 194 and 210.
+TEST_F(WindowEvents, ShowsThePaletteExactly) {
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 100 && !window; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(nullptr, window);
+  plat::set_palette(9, 52, 48, 1);
+  plat::frame()[plat::kScreenWidth * 3 + 7] = 9;
+  plat::present_now();
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  ASSERT_NE(nullptr, s);
+  ASSERT_EQ(4, s->format->BytesPerPixel);
+  const int scale = s->w / plat::kScreenWidth;
+  const int left = (s->w - plat::kScreenWidth * scale) / 2, top = (s->h - plat::kScreenHeight * scale) / 2;
+  auto rgb = [&](int x, int y) {
+    const auto* row = static_cast<const Uint8*>(s->pixels) + (top + y * scale) * s->pitch;
+    Uint8 r, g, b;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[left + x * scale], s->format, &r, &g, &b);
+    return std::vector<int>{r, g, b};
+  };
+  EXPECT_EQ((std::vector<int>{210, 194, 4}), rgb(7, 3));
+  EXPECT_EQ((std::vector<int>{0, 0, 0}), rgb(8, 3));
+}
+
+std::vector<Sint16> read_samples(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<Sint16> samples(bytes.size() / 2);
+  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+int loud_samples(const std::vector<Sint16>& samples) {
+  int loud = 0;
+  for (Sint16 v : samples) loud += v != 0;
+  return loud;
+}
+
+// The beep is a square wave of the asked frequency and length; the disk
+// driver records exactly what was queued.
+TEST(WindowBeep, SquareWaveThroughSdlAudio) {
+  const auto file = std::filesystem::path(testing::TempDir()) / ("plat_beep_" + std::to_string(getpid()) + ".raw");
+  std::filesystem::remove(file);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  std::vector<std::string> args;
+  std::string error;
+  ASSERT_TRUE(plat::parse_options(args, error));
+  ASSERT_TRUE(plat::open("beep"));
+  plat::tone(880, 50);
+  // Wait (bounded) until the device has written the tone and some silence.
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    const std::vector<Sint16> samples = read_samples(file);
+    if (loud_samples(samples) >= 2205 && samples.size() > 2205 + 1024) break;
+    SDL_Delay(10);
+  }
+  plat::close();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::vector<Sint16> samples = read_samples(file);
+  int flips = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i)
+    if (samples[i] != 0 && samples[i - 1] != 0 && (samples[i] > 0) != (samples[i - 1] > 0)) ++flips;
+  EXPECT_EQ(2205, loud_samples(samples));  // 50 ms at 44100 samples a second
+  EXPECT_EQ(87, flips);                    // 880 Hz: 88 half waves in 50 ms
+  EXPECT_EQ(1, plat::tone_count());
+  std::filesystem::remove(file);
+}
+
+}  // namespace
