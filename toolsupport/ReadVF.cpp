@@ -48,7 +48,8 @@ void ReadHeader(const std::string& path, VFHeader& header) {
   char line[HEADER_LINE_BYTES];
   if (!std::fgets(line, sizeof line, file.get()) || !ParseVFHeader(line, header)) {
     Message(MSG_FATAL, __FILE__, __LINE__,
-            {"Bad VF header in ", path, " (expected: title1 title2 format enclosure emittances surfaces)"});
+            {"Bad VF header in ", path,
+             ": expected title1 (up to 15 characters), title2 (up to 7) and four integers"});
   }
 }
 
@@ -84,9 +85,10 @@ class BodySource {
 
  private:
   void CheckBinarySize() {
-    struct stat st;
-    long long expected = VF_HEADER_BYTES + 4LL * n_ * (n_ + 2LL);
-    if (fstat(fileno(file_.get()), &st) != 0 || st.st_size != expected) {
+    struct stat st {};
+    // n_ is at least 1 and at most INT_MAX, so the size fits in 64 unsigned bits.
+    unsigned long long expected = VF_HEADER_BYTES + 4ULL * n_ * (n_ + 2ULL);
+    if (fstat(fileno(file_.get()), &st) != 0 || static_cast<unsigned long long>(st.st_size) != expected) {
       std::string size = std::to_string(static_cast<long long>(st.st_size));
       std::string want = std::to_string(expected);
       Message(MSG_FATAL, __FILE__, __LINE__,
