@@ -1,5 +1,6 @@
 #include "viewer/console/console_testing.h"
 
+#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "viewer/console/grcons.h"
+#include "viewer/console/hlp_compile.h"
 #include "viewer/console/vga.h"
 #include "viewer/core/misc.h"
 #include "viewer/platform/platform.h"
@@ -37,9 +39,16 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
-HeadlessConsole::HeadlessConsole(const std::string& keys, bool base_windows) {
+HeadlessConsole::HeadlessConsole(const std::string& keys, bool base_windows,
+                                 const std::string& hlp_source) {
   old_cwd_ = std::filesystem::current_path().string();
   dir_ = enter_temp_dir();
+  if (!hlp_source.empty()) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!hlp_compile(hlp_source, bytes, error)) throw std::runtime_error("message source: " + error);
+    write_file("GLARION.HLP", std::string(bytes.begin(), bytes.end()));
+  }
   std::vector<std::string> args{"--headless", "--keys", keys};
   std::string error;
   if (!plat::parse_options(args, error)) throw std::runtime_error("key script: " + error);
@@ -79,6 +88,50 @@ std::uint32_t cell_row_bits(int col, int row, int pixel_row, int c) {
   for (int i = 0; i < 8; ++i)
     bits = (bits << 1) | (pixel(col * 8 + i, row * 16 + pixel_row) == c ? 1u : 0u);
   return bits;
+}
+
+std::string pixels(int x0, int y0, int w, int h) {
+  std::string p;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) p += static_cast<char>(pixel(x, y));
+  return p;
+}
+
+Picture read_png(const std::string& path) {
+  Picture p;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return p;
+  p.width = image.width;
+  p.height = image.height;
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3)
+    p.rgb.push_back(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
+  return p;
+}
+
+std::uint32_t rgb_of(int colour) {
+  std::uint32_t v = 0;
+  for (int k = 0; k < 3; ++k) v = v << 8 | (console_palette[colour][k] * 255 + 31) / 63;
+  return v;
+}
+
+ConsoleCapture::ConsoleCapture() {
+  stream_ = open_memstream(&buf_, &size_);
+  console_out = stream_;
+}
+
+ConsoleCapture::~ConsoleCapture() {
+  console_out = stdout;
+  std::fclose(stream_);
+  std::free(buf_);
+}
+
+std::string ConsoleCapture::text() {
+  std::fflush(stream_);
+  return std::string(buf_, size_);
 }
 
 }  // namespace viewer::testing

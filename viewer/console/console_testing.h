@@ -4,15 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace viewer::testing {
 
 class HeadlessConsole {
  public:
   // Starts the console with the key script; with base_windows the three base
-  // windows (blue, light grey text) are opened as the driver does.
-  explicit HeadlessConsole(const std::string& keys, bool base_windows = true);
+  // windows (blue, light grey text) are opened as the driver does. A message
+  // source (see hlp_compile.h) becomes GLARION.HLP in the working directory;
+  // without one the built GLARION.HLP beside the executable is used.
+  explicit HeadlessConsole(const std::string& keys, bool base_windows = true,
+                           const std::string& hlp_source = "");
   ~HeadlessConsole();
   HeadlessConsole(const HeadlessConsole&) = delete;
   HeadlessConsole& operator=(const HeadlessConsole&) = delete;
@@ -38,5 +43,27 @@ int count_colour(int x0, int y0, int w, int h, int c);
 // The 8 x 16 pixels of an absolute cell as 16 row bytes, a set bit where
 // the pixel has colour c.
 std::uint32_t cell_row_bits(int col, int row, int pixel_row, int c);
+// The pixels of a rectangle, row by row.
+std::string pixels(int x0, int y0, int w, int h);
+// A PNG picture as 0xRRGGBB pixels, and the colour a palette entry shows.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;
+  std::uint32_t at(int x, int y) const { return rgb[y * width + x]; }
+};
+Picture read_png(const std::string& path);
+std::uint32_t rgb_of(int colour);  // 6-bit level v shown as v * 255 / 63 rounded
+
+// The console's standard-output lines while a test runs (console_out).
+class ConsoleCapture {
+ public:
+  ConsoleCapture();
+  ~ConsoleCapture();
+  std::string text();
+ private:
+  char* buf_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* stream_ = nullptr;
+};
 
 }  // namespace viewer::testing

@@ -80,6 +80,8 @@ void free_layers() {
 }
 
 int gr_window_count() { return windows.count; }
+std::FILE* gr_scratch_file() { return files.scratch; }
+std::FILE* gr_message_file() { return files.messages; }
 WindowRecord* gr_top_window(int area) { return windows.top[area]; }
 
 void reset_window_stack() { windows = WindowStack{}; console.current = &windows.entry[0]; }
