@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 #include "viewer/platform/platform.h"
@@ -92,9 +92,9 @@ TEST(Sequence, SamePlaneSameFacingIsAnOverlapError) {
             std::string::npos);
   const std::string log = capture.log();
   EXPECT_NE(log.find("\nAfter all allocations: Largest unallocated block:  "), std::string::npos) << log;
-  EXPECT_TRUE(std::regex_search(log, std::regex("\n  [0-9]+\\.[0-9]{2} seconds to compute surface "
-                                                "display sequence\n$")))
-      << log;
+  // The clock stands still while no screen is open.
+  const std::string seconds = "bytes\n  0.00 seconds to compute surface display sequence\n";
+  EXPECT_EQ(log.substr(log.size() - std::min(log.size(), seconds.size())), seconds) << log;
 }
 
 // Two sides of one wall facing opposite ways: the one seen from behind first.
@@ -177,12 +177,26 @@ TEST(CandidatePairs, StrictIntersectionOnly) {
   EXPECT_FALSE(boxes_intersect(a, b));
 }
 
-// The origin lines carry the line of the call, which differs between the two.
-std::string without_line_numbers(const std::string& text) {
-  return std::regex_replace(text, std::regex("line: [0-9]+"), "line: #");
-}
+// Every run of digits (and decimal point) as "#": the origin lines carry the
+// line of the call, which differs between the two, and the log its figures.
 std::string without_figures(const std::string& text) {
-  return std::regex_replace(text, std::regex("[0-9]+(\\.[0-9]+)?"), "#");
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+      out += text[i++];
+      continue;
+    }
+    while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
+    out += '#';
+  }
+  return out;
+}
+std::string without_line_numbers(const std::string& text) {
+  std::string out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    out += (line.find("file/function:") != std::string::npos ? without_figures(line) : line) + "\n";
+  return out;
 }
 
 struct Outcome {
