@@ -257,6 +257,19 @@ TEST(Fendrel, UnwritableProgramFolderFallsBackToCurrentDirectory) {
             WithoutLineNumbers(ReadFile(box.work + "/FENDREL.LOG")));
 }
 
+// Standard streams, log and data file take five descriptors: with five allowed, no work file opens,
+// neither in the program folder nor in the current directory.
+TEST(Fendrel, WorkFileThatCannotBeOpenedIsFatal) {
+  Sandbox box;
+  WriteFile(box.Data(), ReadFile(TESTDATA + "split2.dat"));
+  RunOptions options{PROG_Fendrel, box.bin + "/Fendrel", {"data.dat", "2"}, "", box.work};
+  options.open_file_limit = 5;
+  RunResult run = RunProgram(options);
+  EXPECT_EQ(2, run.status);
+  EXPECT_EQ("FATAL Failed to open temporary file: TMP.TXT\n", run.error);
+  EXPECT_EQ(ReadFile(TESTDATA + "split2.dat"), ReadFile(box.Data()));
+}
+
 // Runs started together from one program folder, on different files and on the same file, each
 // end with the result of a run on its own.
 TEST(Fendrel, ConcurrentRunsDoNotDisturbEachOther) {

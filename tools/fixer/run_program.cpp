@@ -31,11 +31,16 @@ ScratchFolders& Scratch() {
 [[noreturn]] void StartChild(const RunOptions& o, int in_fd, int err_fd) {
   dup2(in_fd, 0);
   dup2(err_fd, 2);
+  close_range(3, ~0U, 0);  // the program starts with the standard streams only
   if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
   if (o.file_size_limit >= 0) {
     signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit then fails with EFBIG
     rlimit limit{rlim_t(o.file_size_limit), rlim_t(o.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (o.open_file_limit >= 0) {
+    rlimit limit{rlim_t(o.open_file_limit), rlim_t(o.open_file_limit)};
+    setrlimit(RLIMIT_NOFILE, &limit);
   }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(o.argv0.c_str()));

@@ -18,6 +18,7 @@ struct RunOptions {
   std::string input;               // standard input
   std::string cwd;                 // current directory of the run
   long file_size_limit = -1;       // bytes any file write may reach (-1: none); writes beyond fail
+  int open_file_limit = -1;        // highest number of open files (-1: no change)
 };
 
 RunResult RunProgram(const RunOptions& options);
