@@ -1,13 +1,10 @@
 // Cost of a whole Fendrel run on generated files of panels, every tenth one warped. The run should
-// grow linearly with the file: compare the times of the sizes within one run.
-//
-//   fixer_benchmark                        time the runs
-//   fixer_benchmark --write-sample FILE S  write a file of S panels (for /usr/bin/time -v Fendrel)
+// grow linearly with the file: compare the times of the sizes within one run. The warnings of the
+// runs go to the null device.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -33,6 +30,8 @@ void BM_Fendrel(benchmark::State& state) {
   std::string n = std::to_string(state.range(1));
   std::string sample = fendrel_test::SampleGeometry(surfaces, 10);
   std::string program = ScratchFolder() + "/Fendrel", data = ScratchFolder() + "/panels.dat";
+  static FILE* quiet = std::freopen("/dev/null", "w", stderr);
+  if (!quiet) state.SkipWithError("no null device");
   for (auto _ : state) {
     state.PauseTiming();
     WriteText(data, sample);
@@ -40,7 +39,6 @@ void BM_Fendrel(benchmark::State& state) {
     char* argv[] = {program.data(), data.data(), n.data(), nullptr};
     if (fendrel::RunFendrel(3, argv) != 0) state.SkipWithError("Fendrel failed");
   }
-  state.SetComplexityN(surfaces);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sample.size()));
 }
 BENCHMARK(BM_Fendrel)
@@ -50,15 +48,4 @@ BENCHMARK(BM_Fendrel)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--write-sample") == 0) {
-    WriteText(argv[2], fendrel_test::SampleGeometry(std::atoi(argv[3]), 10));
-    return 0;
-  }
-  // The warnings of the runs go to the null device; the table goes to standard output.
-  if (!std::freopen("/dev/null", "w", stderr)) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

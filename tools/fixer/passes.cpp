@@ -46,6 +46,24 @@ void CopyAdded(FILE* add, FILE* out, int nS, int added) {
   }
 }
 
+// One line of "TMP": obstructions renumbered behind the added surfaces, base numbers that refer
+// to obstructions shifted with them, every other line copied.
+void RewriteLine(const std::string& line, char letter, FILE* out, int nS, int added) {
+  if (letter == 'O') {
+    std::optional<ObstructionRecord> o = ScanObstruction(line);
+    if (!o) tools::Fatal(MODULE, __LINE__, {"Work file of the rewritten data is damaged"});
+    o->nr += added;
+    WriteObstruction(out, *o);
+  } else if (letter == 'M' || letter == 'N' || letter == 'S') {
+    std::optional<SurfaceRecord> s = ScanSurface(line);
+    if (!s) tools::Fatal(MODULE, __LINE__, {"Work file of the rewritten data is damaged"});
+    ShiftBase(*s, nS, added);
+    WriteSurface(out, *s);
+  } else {
+    WriteLine(out, line);
+  }
+}
+
 }  // namespace
 
 Counts CountRecords(FILE* data, const std::string& path) {
@@ -91,19 +109,7 @@ bool Rewrite(FILE* tmp, FILE* add, FILE* out, int nS, int added) {
       CopyAdded(add, out, nS, added);
       placed = true;
     }
-    if (letter == 'O') {
-      std::optional<ObstructionRecord> o = ScanObstruction(line);
-      if (!o) tools::Fatal(MODULE, __LINE__, {"Work file of the rewritten data is damaged"});
-      o->nr += added;
-      WriteObstruction(out, *o);
-    } else if (letter == 'M' || letter == 'N' || letter == 'S') {
-      std::optional<SurfaceRecord> s = ScanSurface(line);
-      if (!s) tools::Fatal(MODULE, __LINE__, {"Work file of the rewritten data is damaged"});
-      ShiftBase(*s, nS, added);
-      WriteSurface(out, *s);
-    } else {
-      WriteLine(out, line);
-    }
+    RewriteLine(line, letter, out, nS, added);
   }
   if (!placed) CopyAdded(add, out, nS, added);
   return placed;
