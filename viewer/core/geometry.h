@@ -81,6 +81,12 @@ extern SurfaceRecord3D* SRF3;
 extern Vec2* XY;
 extern SurfaceRecord2D* SRF2;
 
+// The invariants of a successfully read geometry (numbers, kinds by
+// position, vertex numbers, base and combine rules) for the arrays of
+// input_form; null when they hold, else a short description of the first
+// record that breaks them.
+const char* model_invariant_failure();
+
 // Clears the counts, the texts and the array pointers (tests, fuzzing).
 void reset_geometry_state();
 

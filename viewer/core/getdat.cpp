@@ -153,6 +153,15 @@ void stop_on_errors() {
     error_msg(MSG_FATAL, "getdat", __LINE__, "Fix errors in input data", "");
 }
 
+void check_all_read(int vertices_read, int surfaces_read) {
+  if (vertices_read < _nvrt)
+    error_msg(MSG_ERROR, "getdat", __LINE__, "Vertex lines not read before the end of data:",
+              int_text(_nvrt - vertices_read), "");
+  if (surfaces_read < _ntot)
+    error_msg(MSG_ERROR, "getdat", __LINE__, "Surface lines not read before the end of data:",
+              int_text(_ntot - surfaces_read), "");
+}
+
 void undefined_identifier() {
   error_msg(MSG_WARNING, "getdat", __LINE__, "Undefined input identifier", "");
 }

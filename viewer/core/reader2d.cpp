@@ -15,6 +15,7 @@ namespace {
 struct Counters {
   int vertices = 0;
   int surfaces = 0;
+  int masks = 0;  // M and N lines: counted by the pre-scan, refused here
 };
 
 void vertex_line(Vec2* xy, Counters& c) {
@@ -73,9 +74,10 @@ void surface_line(SurfaceRecord2D* srf, char letter, Counters& c) {
 
 // Mask and null surfaces have no meaning in 2-D; they are also counted as
 // errors, so that a record the pre-scan counted can never stay unfilled.
-void mask_or_null_line() {
+void mask_or_null_line(Counters& c) {
   records::undefined_identifier();
   ++error_count;
+  ++c.masks;
 }
 
 void copy_end_points(SurfaceRecord2D* srf, const Vec2* xy) {
@@ -99,8 +101,9 @@ void read_geo_2d(SurfaceRecord2D* srf, Vec2* xy) {
       case 'T': case 'F': case 'C': case 'G': break;
       case 'V': vertex_line(xy, c); break;
       case 'S': case 'O': surface_line(srf, letter, c); break;
-      case 'M': case 'N': mask_or_null_line(); break;
+      case 'M': case 'N': mask_or_null_line(c); break;
       case 'E': case '*':
+        records::check_all_read(c.vertices, c.surfaces + c.masks);
         records::stop_on_errors();
         copy_end_points(srf, xy);
         return;

@@ -189,7 +189,8 @@ void shape_form_surface(SurfaceRecord3D* srf, Vec3* xyz, char letter, Counters& 
   surface_geometry(rec, points);
 }
 
-void end_of_3d_pass(SurfaceRecord3D* srf, const Vec3* xyz) {
+void end_of_3d_pass(SurfaceRecord3D* srf, const Vec3* xyz, int vertices_read, int surfaces_read) {
+  records::check_all_read(vertices_read, surfaces_read);
   check_subsurfaces(srf, xyz);
   records::stop_on_errors();
 }
@@ -208,7 +209,7 @@ void read_geo_3d(SurfaceRecord3D* srf, Vec3* xyz) {
       case 'T': case 'F': case 'C': case 'G': case 'X': break;
       case 'V': vertex_line(xyz, c); break;
       case 'S': case 'M': case 'N': case 'O': vertex_form_surface(srf, xyz, letter, c); break;
-      case 'E': case '*': end_of_3d_pass(srf, xyz); return;
+      case 'E': case '*': end_of_3d_pass(srf, xyz, c.vertices, c.surfaces); return;
       default: records::undefined_identifier(); break;
     }
   }
@@ -223,7 +224,10 @@ void read_geo_3a(SurfaceRecord3D* srf, Vec3* xyz) {
     switch (letter) {
       case 'T': case 'F': case 'C': case 'G': case 'X': break;
       case 'S': case 'M': case 'N': case 'O': shape_form_surface(srf, xyz, letter, c); break;
-      case 'E': case '*': end_of_3d_pass(srf, xyz); return;
+      case 'E': case '*':
+        // Every surface line of the shape form brings its own four vertices.
+        end_of_3d_pass(srf, xyz, 4 * c.surfaces, c.surfaces);
+        return;
       default: records::undefined_identifier(); break;
     }
   }

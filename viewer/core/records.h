@@ -27,6 +27,10 @@ void combine_errors(int i, int cmb, bool target_combined);
 // error was counted since the start of the run.
 void stop_on_errors();
 
+// Records the pre-scan counted but the pass did not reach (they stood after
+// a "*" line) would stay unfilled: each kind missing is an error.
+void check_all_read(int vertices_read, int surfaces_read);
+
 // The warning for a record letter without meaning in the form.
 void undefined_identifier();
 

@@ -1,0 +1,176 @@
+// The built viewer run as an analyst runs it: arguments, standard input,
+// exit status, console text and GLARION.LOG. Graphics run headless.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_file(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct RunOutcome {
+  int status;
+  std::string out;
+  std::string log;
+  bool has_log;
+};
+
+class GlarionRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("glarion_run_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::copy_file(fs::path(SOURCE_DIR) / "examples/Glarion-room.vs", dir_ / "room.vs");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RunOutcome run(const std::vector<std::string>& args, const std::string& input = "") {
+    write_file(dir_ / "stdin.txt", input);
+    std::string cmd = "cd " + quoted(dir_.string()) + " && SDL_AUDIODRIVER=dummy " +
+                      quoted(PROG_Glarion);
+    for (const std::string& a : args) cmd += " " + quoted(a);
+    cmd += " < stdin.txt > stdout.txt 2> stderr.txt";
+    int raw = std::system(cmd.c_str());
+    RunOutcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir_ / "stdout.txt"),
+          read_file(dir_ / "GLARION.LOG"), fs::exists(dir_ / "GLARION.LOG")};
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+std::string without_line_numbers(const std::string& text) {
+  return std::regex_replace(text, std::regex("line: [0-9]+\n"), "line: #\n");
+}
+
+const char* const kQuit = "Down Down Down Down Down Down Down Down Enter";
+
+TEST_F(GlarionRun, UsageTextEndsWithStatusOneBeforeAnyLog) {
+  for (const char* arg : {"?", "?abc"}) {
+    SCOPED_TRACE(arg);
+    RunOutcome r = run({arg});
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("\n    GLARION - graphic display of view factor vertex/surface data file.\n\n"
+              "      GLARIONx  input_file \n\n",
+              r.out);
+    EXPECT_FALSE(r.has_log);
+  }
+}
+
+TEST_F(GlarionRun, FatalErrorsEndWithStatusTwo) {
+  write_file(dir_ / "bad.vs", "F 3\nV 1 0 0 0\nV 2 1 0 0\nV 3 1 1 0\nS 1 1 2 4 0 0 0 0.5 a\nE\n");
+  write_file(dir_ / "noformat.vs", "T nothing\nE\n");
+  struct Case {
+    const char* file;
+    const char* console;
+  } cases[] = {
+      {"missing.vs",
+       " Failed to open input file: missing.vs\n"
+       " *** fatal ***       file/function: glarion,    line: #\n"},
+      {"bad.vs",
+       " Improper third vertex:1\n"
+       " *** error ***       file/function: getdat,    line: #\n"
+       " Fix errors in input data\n"
+       " *** fatal ***       file/function: getdat,    line: #\n"},
+      {"noformat.vs",
+       " No valid format line (F 2, F 3 or F 3a) in input file: noformat.vs\n"
+       " *** fatal ***       file/function: glarion,    line: #\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    RunOutcome r = run({"--headless", c.file});
+    EXPECT_EQ(2, r.status);
+    EXPECT_EQ(c.console, without_line_numbers(r.out));
+    EXPECT_NE(std::string::npos, without_line_numbers(r.log).find(c.console)) << r.log;
+  }
+}
+
+TEST_F(GlarionRun, PromptAsksAgainForAWrongNameAndEndsWhenInputEnds) {
+  RunOutcome r = run({"--headless", "--keys", kQuit}, "nosuch.vs\nroom.vs\n");
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(0u, r.out.find("Enter name of input file: Error! Failed to open file: nosuch.vs\n"
+                           "Try again.\nEnter name of input file: "))
+      << r.out;
+  EXPECT_NE(std::string::npos, r.log.find("Data:  room.vs\n"));
+  r = run({"--headless"}, "  nosuch.vs  ");
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("Enter name of input file: Error! Failed to open file: nosuch.vs\nTry again.\n"
+            "Enter name of input file: \nNo input file name: standard input ended.\n",
+            r.out);
+}
+
+TEST_F(GlarionRun, LogOfANormalRunLineByLine) {
+  RunOutcome r = run({"--headless", "--keys", kQuit, "room.vs"});
+  ASSERT_EQ(0, r.status) << r.out;
+  std::vector<std::string> lines;
+  std::istringstream in(r.log);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 12u) << r.log;
+  std::vector<std::string> expected = {
+      "Initial allocations: Largest unallocated block:  # bytes",
+      "Unallocated stack:  # bytes",
+      "Program: " + fs::canonical(PROG_Glarion).string(),
+      "Time:  ",
+      "Data:  room.vs",
+      "Title:  Office room, window in the east wall, partition and table",
+      "       number of vertices:  20 '_nvrt'",
+      " total radiating surfaces:   7 '_nsrf'",
+      " total number of surfaces:   9 '_ntot'",
+      "",
+  };
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    std::string got = std::regex_replace(lines[k], std::regex("  [0-9]+ bytes$"), "  # bytes");
+    if (k == 3) {
+      // The classic 24-character calendar text, e.g. "Tue Dec 22 04:41:32 2026".
+      EXPECT_TRUE(std::regex_match(got, std::regex("Time:  [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] "
+                                                   "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}")))
+          << got;
+      continue;
+    }
+    EXPECT_EQ(expected[k], got);
+  }
+  std::size_t n = lines.size();
+  EXPECT_EQ("After freeing all allocations: Largest unallocated block:  # bytes",
+            std::regex_replace(lines[n - 2], std::regex("  [0-9]+ bytes$"), "  # bytes"));
+  EXPECT_EQ("Unallocated stack:  # bytes",
+            std::regex_replace(lines[n - 1], std::regex("  [0-9]+ bytes$"), "  # bytes"));
+}
+
+TEST_F(GlarionRun, ShapeFormCountsFourVerticesPerSurfaceAndLaterFormLineWins) {
+  write_file(dir_ / "shapes.vs",
+             "F 3\nF 3a\nS 1 R 0 0 0.5 a\n0 0 0 0 0 1 1\nS 2 R 0 0 0.5 b\n0 0 1 0 0 1 1\n"
+             "O 3 R\n0 0 2 0 0 1 1\nE\n");
+  RunOutcome r = run({"--headless", "--keys", kQuit, "shapes.vs"});
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_NE(std::string::npos, r.log.find("Title: \n       number of vertices:  12 '_nvrt'\n"));
+}
+
+}  // namespace
