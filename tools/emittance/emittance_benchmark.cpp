@@ -1,2 +1,130 @@
+// Speed of the gray exchange (blocked and threaded against the plain form) and of the
+// normalisation sweep against one plain pass over the lower triangle.
+//   emittance_benchmark --benchmark_filter=Gray      the exchange at N = 500..4000
+//   emittance_benchmark --make-vf N path             writes a binary VF enclosure of N surfaces
 #include <benchmark/benchmark.h>
-BENCHMARK_MAIN();
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/emittance/enclosure.h"
+#include "tools/emittance/gray_exchange.h"
+#include "tools/emittance/test_matrices.h"
+#include "toolsupport/SaveVF.h"
+
+namespace tolvane {
+namespace {
+
+template <class Exchange>
+void RunExchange(benchmark::State& state, Exchange exchange) {
+  const int n = static_cast<int>(state.range(0));
+  const Enclosure start = RandomEnclosure(n, 7u);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Enclosure e(start);
+    state.ResumeTiming();
+    exchange(n, e);
+    benchmark::DoNotOptimize(e.G[n][1]);
+  }
+}
+
+void GrayPlain(benchmark::State& state) {
+  RunExchange(state, [](int n, Enclosure& e) { GrayExchangePlain(n, e.emit.data(), e.area.data(), e.G); });
+}
+void GrayBlockedOneThread(benchmark::State& state) {
+  RunExchange(state, [](int n, Enclosure& e) { GrayExchangeThreads(n, e.emit.data(), e.area.data(), e.G, 1); });
+}
+void GrayBlocked(benchmark::State& state) {
+  state.counters["threads"] = ExchangeThreads(static_cast<int>(state.range(0)));
+  RunExchange(state, [](int n, Enclosure& e) { GrayExchange(n, e.emit.data(), e.area.data(), e.G); });
+}
+
+BENCHMARK(GrayPlain)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(GrayBlockedOneThread)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kSecond);
+BENCHMARK(GrayBlocked)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kSecond);
+
+// One plain pass over the lower triangle: every row summed in order.
+void PlainPass(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Enclosure e = RandomEnclosure(n, 7u);
+  for (auto _ : state) {
+    double total = 0;
+    for (int i = 1; i <= n; ++i) {
+      double sum = 0;
+      for (int k = 1; k <= i; ++k) sum += e.G[i][k];
+      total += sum;
+    }
+    benchmark::DoNotOptimize(total);
+  }
+}
+
+// The row sums in their prescribed order (stored row, then stored column), as the summaries use.
+void RowSumsPass(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Enclosure e = RandomEnclosure(n, 7u);
+  std::vector<double> sums(n + 1);
+  for (auto _ : state) {
+    std::fill(sums.begin(), sums.end(), 0.0);
+    RowSums(n, e.G, sums.data());
+    benchmark::DoNotOptimize(sums[n]);
+  }
+}
+
+// The straightforward sweep: the stored column walked down the separately allocated rows.
+void SweepPlain(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Enclosure e = RandomEnclosure(n, 7u);
+  for (auto _ : state) {
+    for (int i = 1; i <= n; ++i) {
+      double sum = 0;
+      for (int k = 1; k <= i; ++k) sum += e.G[i][k];
+      for (int j = i + 1; j <= n; ++j) sum += e.G[j][i];
+      const double s = 1.0 / (sum / e.area[i]);
+      for (int k = 1; k <= i; ++k) e.G[i][k] *= s;
+      for (int j = i + 1; j <= n; ++j) e.G[j][i] *= s;
+    }
+    benchmark::DoNotOptimize(e.G[n][1]);
+  }
+}
+
+// Normalize limited to one sweep per iteration (it reports the limit as an ERROR, into no log).
+void SweepNormalize(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Enclosure e = RandomEnclosure(n, 7u);
+  std::vector<float> unit(n + 1, 1.0f);
+  for (auto _ : state) Normalize(n, unit.data(), e.area.data(), e.G, 0.0f, 1);
+}
+
+// Copying the lower triangle into the upper one, which Normalize does once per call.
+void Mirror(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Enclosure e = RandomEnclosure(n, 7u);
+  for (auto _ : state) MirrorLower(n, e.G);
+}
+
+BENCHMARK(Mirror)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainPass)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RowSumsPass)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SweepPlain)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SweepNormalize)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+int MakeVF(int n, const char* path) {
+  const Enclosure e = RandomEnclosure(n, 7u);
+  // Rows of an enclosure sum to about their areas: scale every row sum up to the area.
+  std::vector<float> row(n + 1);
+  tools::SaveVF(path, "BENCH", "ENCL", 1, 1, 0, n, e.area.data(), e.emit.data(), e.G, row.data());
+  return 0;
+}
+
+}  // namespace
+}  // namespace tolvane
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--make-vf") == 0) return tolvane::MakeVF(std::atoi(argv[2]), argv[3]);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
