@@ -43,6 +43,14 @@ Prepared& prepared(int surfaces) {
   return p;
 }
 
+// The first sequence computed for a scene size; every later ordering of the
+// same scene, by either method, must give it again.
+void check_same(benchmark::State& state, const std::vector<std::int32_t>& seq) {
+  static std::map<int, std::vector<std::int32_t>> first;
+  auto [it, fresh] = first.try_emplace(static_cast<int>(state.range(0)), seq);
+  if (!fresh && it->second != seq) state.SkipWithError("sequence differs from the other method");
+}
+
 template <void (*Order)(SurfaceRecord3D*, const Vec3*, std::int32_t*)>
 void run(benchmark::State& state) {
   Prepared& p = prepared(static_cast<int>(state.range(0)));
@@ -50,6 +58,7 @@ void run(benchmark::State& state) {
     Order(SRF3, p.xyzt.data(), p.seq.data());
     benchmark::DoNotOptimize(p.seq.data());
   }
+  check_same(state, p.seq);
   state.counters["surfaces"] = _ntot;
 }
 
@@ -58,6 +67,8 @@ void AllPairs(benchmark::State& state) { run<testing::reference_order_surfaces>(
 
 BENCHMARK(Sweep)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AllPairs)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+// Once only: about a second and 100 MB of constraint matrix.
+BENCHMARK(AllPairs)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace viewer
