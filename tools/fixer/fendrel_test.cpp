@@ -78,6 +78,8 @@ struct Golden {
   int status;
 };
 
+void PrintTo(const Golden& c, std::ostream* out) { *out << c.name << " N=" << c.n; }
+
 class GoldenRun : public testing::TestWithParam<Golden> {};
 
 TEST_P(GoldenRun, RewritesFileAndReportsExactly) {
@@ -257,13 +259,14 @@ TEST(Fendrel, UnwritableProgramFolderFallsBackToCurrentDirectory) {
             WithoutLineNumbers(ReadFile(box.work + "/FENDREL.LOG")));
 }
 
-// Standard streams, log and data file take five descriptors: with five allowed, no work file opens,
-// neither in the program folder nor in the current directory.
+// Neither the program folder (absent) nor the current directory (removed) can hold a work file.
 TEST(Fendrel, WorkFileThatCannotBeOpenedIsFatal) {
   Sandbox box;
   WriteFile(box.Data(), ReadFile(TESTDATA + "split2.dat"));
-  RunOptions options{PROG_Fendrel, box.bin + "/Fendrel", {"data.dat", "2"}, "", box.work};
-  options.open_file_limit = 5;
+  std::string gone = box.root + "/gone";
+  fs::create_directory(gone);
+  RunOptions options{PROG_Fendrel, box.root + "/no-such-folder/Fendrel", {box.Data(), "2"}, "", gone};
+  options.cwd_removed = true;
   RunResult run = RunProgram(options);
   EXPECT_EQ(2, run.status);
   EXPECT_EQ("FATAL Failed to open temporary file: TMP.TXT\n", run.error);

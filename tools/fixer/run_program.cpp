@@ -38,10 +38,7 @@ ScratchFolders& Scratch() {
     rlimit limit{rlim_t(o.file_size_limit), rlim_t(o.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  if (o.open_file_limit >= 0) {
-    rlimit limit{rlim_t(o.open_file_limit), rlim_t(o.open_file_limit)};
-    setrlimit(RLIMIT_NOFILE, &limit);
-  }
+  if (o.cwd_removed && rmdir(o.cwd.c_str()) != 0) _exit(126);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(o.argv0.c_str()));
   for (const std::string& a : o.args) argv.push_back(const_cast<char*>(a.c_str()));

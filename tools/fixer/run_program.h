@@ -18,7 +18,7 @@ struct RunOptions {
   std::string input;               // standard input
   std::string cwd;                 // current directory of the run
   long file_size_limit = -1;       // bytes any file write may reach (-1: none); writes beyond fail
-  int open_file_limit = -1;        // highest number of open files (-1: no change)
+  bool cwd_removed = false;        // the current directory is removed once the program is in it
 };
 
 RunResult RunProgram(const RunOptions& options);
