@@ -25,6 +25,7 @@ namespace {
 constexpr int kNoCode = -1;   // the key gives text (or nothing): let SDL_TEXTINPUT through
 constexpr int kSwallow = -2;  // the key gives no code and its text must be dropped
 constexpr Uint64 kFrameMs = 16;
+constexpr Uint64 kPumpMs = 1;
 
 struct NavKey {
   SDL_Scancode scancode;
@@ -138,8 +139,7 @@ class Window final : public Driver {
   }
 
   bool key_ready() override {
-    pump();
-    present(false);
+    poll();
     return !queue_.empty() || closed_;
   }
 
@@ -181,19 +181,16 @@ class Window final : public Driver {
 
   void present(bool now) override {
     const Uint64 t = SDL_GetTicks64();
+    // The rate limit also covers finding that nothing changed (a compare of
+    // the whole frame).
     if (!now && t - last_present_ < kFrameMs) return;
+    last_present_ = t;
     if (!surface_ && !fetch_surface()) return;
     Dirty d = full_ || palette_seen_ != palette_version() ? whole() : changed();
-    if (d.empty()) return;
-    draw(d);
-    last_present_ = t;
+    if (!d.empty()) draw(d);
   }
 
-  void progress() override {
-    if (SDL_GetTicks64() - last_present_ < kFrameMs) return;
-    pump();
-    present(false);
-  }
+  void progress() override { poll(); }
 
  private:
   Uint64 elapsed_ms() const { return SDL_GetTicks64() - start_; }
@@ -201,6 +198,14 @@ class Window final : public Driver {
   void pump() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) handle(ev);
+    last_pump_ = SDL_GetTicks64();
+  }
+
+  // Between the surfaces of a drawing: reading the event queue costs about
+  // 20 microseconds, so it is read at most once a millisecond.
+  void poll() {
+    if (SDL_GetTicks64() - last_pump_ >= kPumpMs) pump();
+    present(false);
   }
 
   void handle(const SDL_Event& ev) {
@@ -353,7 +358,7 @@ class Window final : public Driver {
   unsigned palette_seen_ = 0;
   std::array<Uint32, 16> colours_{};
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown_{};
-  Uint64 start_ = 0, last_present_ = 0;
+  Uint64 start_ = 0, last_present_ = 0, last_pump_ = 0;
   KeyQueue queue_;
   bool swallow_text_ = false;
   bool closed_ = false;
