@@ -35,7 +35,8 @@ TEST(Font, DescendersReachRowThirteenAndUnderscoreLiesOnFourteen) {
   }
   EXPECT_EQ(std::vector<int>{14}, inked_rows('_'));
   for (int c = 32; c <= 126; ++c) {
-    if (c != '_') EXPECT_LE(inked_rows(c).empty() ? 0 : inked_rows(c).back(), 13) << c;
+    if (c == '_' || inked_rows(c).empty()) continue;
+    EXPECT_LE(inked_rows(c).back(), 13) << c;
   }
 }
 
