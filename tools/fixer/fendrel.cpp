@@ -43,7 +43,11 @@ std::string LinkTarget(const std::string& path) {
 void RewriteDataFile(const std::string& path, WorkFile& tmp, WorkFile& add, const FixState& state) {
   RewindWorkFile(tmp);
   RewindWorkFile(add);
-  FILE* out = tools::OpenOutput(LinkTarget(path), "w");
+  std::string target = LinkTarget(path);
+  // A file the user may not write stays as it is, although its folder would let a rename replace it.
+  if (!tools::CanCreate(target))
+    tools::Fatal(MODULE, __LINE__, {"Cannot write the data file or its folder: ", path});
+  FILE* out = tools::OpenOutput(target, "w");
   if (!out) tools::Fatal(MODULE, __LINE__, {"Failed to open temporary file beside: ", path});
   bool placed = Rewrite(tmp.stream, add.stream, out, state.nS, AddedSurfaces(state));
   if (std::ferror(tmp.stream) || std::ferror(add.stream))

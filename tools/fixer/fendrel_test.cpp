@@ -1,5 +1,6 @@
 // End-to-end tests: the built Fendrel run as a user would, on small geometry files.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -230,6 +231,18 @@ TEST(Fendrel, RewrittenFileKeepsItsPermissionsAndLink) {
   EXPECT_TRUE(fs::is_symlink(box.Data()));
   EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
             fs::status(real).permissions());
+}
+
+TEST(Fendrel, ReadOnlyDataFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+  Sandbox box;
+  std::string input = ReadFile(TESTDATA + "split2.dat");
+  WriteFile(box.Data(), input);
+  fs::permissions(box.Data(), fs::perms::owner_read);
+  RunResult run = box.Fendrel({"data.dat", "2"});
+  EXPECT_EQ(2, run.status);
+  EXPECT_TRUE(run.error.ends_with("FATAL Cannot write the data file or its folder: data.dat\n")) << run.error;
+  EXPECT_EQ(input, ReadFile(box.Data()));
 }
 
 // A write that fails part way through the rewrite (the file size limit is reached) must leave the
