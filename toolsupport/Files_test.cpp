@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "toolsupport/Message.h"
 #include "toolsupport/TestFiles.h"
 
 namespace tools {
@@ -208,18 +209,26 @@ TEST(OutputFile, DiscardAndFailedCommitLeaveTheTargetAsItWas) {
   EXPECT_EQ(nullptr, OpenOutput(dir.File("missing/out"), "w"));
 }
 
+// Whichever way the process ends early, an unfinished output leaves only the old file behind.
 TEST(OutputFileDeathTest, UnfinishedOutputsAreRemovedAtExit) {
   TempDir dir;
   WriteBytes(dir.File("target"), "previous");
-  EXPECT_EXIT(
-      {
-        FILE* stream = OpenOutput(dir.File("target"), "w");
-        std::fputs("partial", stream);
-        std::exit(3);
-      },
-      ::testing::ExitedWithCode(3), "");
-  EXPECT_EQ("previous", ReadBytes(dir.File("target")));
-  EXPECT_EQ(1, EntryCount(dir.path()));
+  struct Case {
+    void (*end)();
+    int status;
+  };
+  const Case cases[] = {{[] { std::exit(3); }, 3}, {[] { Message(MSG_FATAL, "SaveVF.cpp", 1, {"stop"}); }, 2}};
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          FILE* stream = OpenOutput(dir.File("target"), "w");
+          std::fputs("partial", stream);
+          c.end();
+        },
+        ::testing::ExitedWithCode(c.status), "");
+    EXPECT_EQ("previous", ReadBytes(dir.File("target")));
+    EXPECT_EQ(1, EntryCount(dir.path()));
+  }
 }
 
 }  // namespace
