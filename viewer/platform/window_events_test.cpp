@@ -61,6 +61,7 @@ class WindowEvents : public testing::Test {
 
   std::vector<int> codes_for(const std::vector<Event>& events) {
     for (const Event& e : events) push(e);
+    plat::wait_key(plat::ticks());  // reads the event queue now (key_ready may wait a millisecond)
     std::vector<int> got;
     while (plat::key_ready()) got.push_back(plat::read_key());
     return got;
@@ -101,6 +102,7 @@ TEST_F(WindowEvents, KeysBecomeOneByteCodes) {
 TEST_F(WindowEvents, QuitAndCloseArriveAsCtrlC) {
   for (Event::Kind kind : {Event::Quit, Event::Close}) {
     push({kind});
+    EXPECT_TRUE(plat::wait_key(plat::ticks() + 100));
     EXPECT_TRUE(plat::key_ready());
     EXPECT_EQ(3, plat::read_key());
     EXPECT_EQ(3, plat::read_key());  // the window stays closed
