@@ -1,1 +1,169 @@
+// Tolvane run as an analyst runs it: arguments, prompts, console, log, exit status, files.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tools/emittance/run_program.h"
+#include "toolsupport/ReadVF.h"
+#include "toolsupport/SaveVF.h"
+
+namespace tolvane {
+namespace {
+
+const std::string kTestData = SOURCE_DIR "/tools/emittance/testdata/";
+const std::string kRunning = "\n Tolvane running...\n\n";
+const std::string kDone = "\nDone!\n";
+
+// The log with its clock readings replaced by "*".
+std::string Masked(const std::string& log) {
+  const std::string timed = std::regex_replace(log, std::regex("Time:  [^\n]*"), "Time:  *");
+  return std::regex_replace(timed, std::regex("\n *[0-9.]+ seconds"), "\n   * seconds");
+}
+
+class TolvaneRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::make_unique<ProgramFolder>(PROG_Tolvane,
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_->Write("room.vf", ReadFile(kTestData + "room.vf"));
+    folder_->Write("room.em", ReadFile(kTestData + "room.em"));
+  }
+  const ProgramFolder& folder() const { return *folder_; }
+
+ private:
+  std::unique_ptr<ProgramFolder> folder_;
+};
+
+TEST_F(TolvaneRun, UsageText) {
+  const auto result = folder().Run("?");
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ(
+      "\n    Tolvane - include emittance effects in view factors.\n\n"
+      "      Tolvane  input_VF  emit_file  output_VF \n\n"
+      "    VF_file of view factors is created by Korvath or Sennel. \n"
+      "    EM_file sets the surface emittances. \n",
+      result.console);
+  EXPECT_FALSE(std::filesystem::exists(folder().Path("Tolvane.log")));
+}
+
+// The office room: golden output and log, and the identities the output must keep.
+TEST_F(TolvaneRun, RoomEnclosureGivesGoldenOutputAndLog) {
+  const auto result = folder().Run("room.vf room.em room-gray.vf");
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ(kRunning + kDone, result.console);
+  EXPECT_EQ(ReadFile(kTestData + "room-gray.vf"), folder().Read("room-gray.vf"));
+  EXPECT_EQ(ReadFile(kTestData + "room.log"), Masked(folder().Read("Tolvane.log")));
+
+  tools::VFHeader h;
+  tools::ReadVF(folder().Path("room-gray.vf"), h, nullptr, nullptr, nullptr, nullptr, true, true);
+  ASSERT_EQ(6, h.surface_count);
+  EXPECT_EQ(1, h.emittances_included);
+  std::vector<float> area(7), emit(7);
+  std::vector<std::vector<float>> rows(7, std::vector<float>(7));
+  std::vector<float*> F(7);
+  for (int i = 0; i <= 6; ++i) F[i] = rows[i].data();
+  tools::ReadVF(folder().Path("room-gray.vf"), h, area.data(), emit.data(), nullptr, F.data(), false, true);
+  for (int i = 1; i <= 6; ++i) {
+    double sum = 0;
+    for (int j = 1; j <= 6; ++j) {
+      sum += F[i][j];
+      EXPECT_NEAR(area[i] * F[i][j], area[j] * F[j][i], 2e-5) << i << "," << j;
+    }
+    EXPECT_NEAR(emit[i], sum, 4e-6) << "row " << i;
+  }
+}
+
+TEST_F(TolvaneRun, NamesAreAskedForAndAnInputIsNeverTheOutput) {
+  const auto result = folder().Run("", "room.vf\nroom.em\nroom.vf\ngray.vf\n");
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ(
+      "Enter name of VF input file: Enter name of emittances file: Enter name of VF output file: "
+      "Error! Output file is the same file as input: room.vf\nTry again.\n"
+      "Enter name of VF output file: " + kRunning + kDone,
+      result.console);
+  EXPECT_EQ(ReadFile(kTestData + "room.vf"), folder().Read("room.vf"));
+  EXPECT_EQ(ReadFile(kTestData + "room-gray.vf"), folder().Read("gray.vf"));
+}
+
+// One surface of 2 m^2 that sees only itself, emittance 0.5: the gray factor is 0.5.
+TEST_F(TolvaneRun, OneSurfaceTextForm) {
+  folder().Write("one.vf", "ONE SURF 0 1 0 1\n2\n1.000000\n0.500\n");
+  folder().Write("one.em", "0 0 0\n");
+  EXPECT_EQ(0, folder().Run("one.vf one.em out.vf").status);
+  EXPECT_EQ("ONE SURF 0 1 1 1              \n2\n0.500000\n0.500\n", folder().Read("out.vf"));
+}
+
+// Concentric spheres in the binary form; the output keeps the form and meets the textbook value
+// A1 / (1/e1 + (A1/A2)(1/e2 - 1)) for the exchange of the inner sphere with the outer one.
+TEST_F(TolvaneRun, ConcentricSpheresBinaryForm) {
+  std::vector<float> area = {0, 1, 4}, emit = {0, 0.5f, 0.25f}, row(3);
+  std::vector<double> g1 = {0, 0, 0}, g2 = {0, 1, 3};  // A1 F11 = 0; A2 F21 = 1, A2 F22 = 3
+  double* G[3] = {nullptr, g1.data(), g2.data()};
+  tools::SaveVF(folder().Path("spheres.vf"), "SPHERES", "R1R2", 1, 1, 0, 2, area.data(), emit.data(), G, row.data());
+  folder().Write("none.em", "");
+  EXPECT_EQ(0, folder().Run("spheres.vf none.em out.vf").status);
+  const std::string out = folder().Read("out.vf");
+  ASSERT_EQ(32u + 4 * 2 * 4, out.size());
+  EXPECT_EQ("SPHERES R1R2 1 1 1 2          \r\n", out.substr(0, 32));
+  float f12;
+  std::memcpy(&f12, out.data() + 32 + 8 + 4, 4);
+  EXPECT_NEAR(1 / (1 / 0.5 + 0.25 * (1 / 0.25 - 1)), f12, 1e-7);
+}
+
+// Two plates that see a fifth of each other; a bad emittance line is reported and skipped.
+TEST_F(TolvaneRun, OpenSurfacesAreNeitherSummarisedNorNormalised) {
+  folder().Write("open.vf", "PLATES OPEN 0 0 0 2\n1 1\n0.0 0.2\n0.2 0.0\n0.9 0.9\n");
+  folder().Write("open.em", "1 2 0.5\nnot a line\n0 0 0\n");
+  const auto result = folder().Run("open.vf open.em out.vf");
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ(kRunning + "ERROR  In emittance file open.em, line 2: not two surface numbers and a value; line skipped\n" +
+                kDone,
+            result.console);
+  EXPECT_EQ(
+      "Program: ./Tolvane\nTime:  *\nData:  open.vf\nEmit:  open.em\nOut:  out.vf\n"
+      " total radiating surfaces:   2\n     enclosure designator:   0\n     emittance designator:   0\n\n"
+      "ERROR  (file Tolvane, line 0)\n  In emittance file open.em, line 2: not two surface numbers and a value; line skipped\n"
+      "\n   * seconds for all calculations.\n\n",
+      std::regex_replace(Masked(folder().Read("Tolvane.log")), std::regex("line [0-9]+\\)"), "line 0)"));
+  // Radiosities J1 = 0.5 + 0.5 * 0.2 * J2, J2 = 0.5 * 0.2 * J1: J1 = 0.50505, J2 = 0.050505;
+  // plate 2 absorbs 0.5 * 0.2 * J1 of what plate 1 emits, plate 1 takes back 0.5 * 0.2 * J2.
+  EXPECT_EQ("PLATES OPEN 0 0 1 2           \n1 1\n0.005051 0.050505\n0.050505 0.005051\n0.500 0.500\n",
+            folder().Read("out.vf"));
+}
+
+// A run that fails leaves an existing output exactly as it was, and no temporary beside it.
+TEST_F(TolvaneRun, AFatalRunLeavesTheOutputAlone) {
+  struct Case {
+    const char* what;
+    std::string vf, environment, fatal;
+  } cases[] = {
+      {"emittances included", "X Y 0 1 1 1\n2\n1.0\n0.5\n", "",
+       "FATAL  Emittances have already been included in the computed view factors\n"},
+      {"no surfaces", "EMPTY VF 0 1 0 0\n", "", "FATAL Max index(0) < min index(1): AF\n"},
+      {"a surface that sees nothing", "X Y 0 1 0 2\n1 1\n1 0\n0 0\n0.5 0.5\n", "",
+       "FATAL  Surface 2 sees nothing: its row of view factors sums to zero\n"},
+      {"zero pivot", "X Y 0 0 0 1\n1\n2.0\n0.5\n", "", "FATAL Zero on the diagonal, row 1\n"},
+      {"no folder for the temporary file", "X Y 0 1 0 1\n2\n1.0\n0.5\n", "TMPDIR=/nonexistent-folder",
+       "FATAL  Cannot create the temporary file for the exchange solutions in /nonexistent-folder: "
+       "No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    folder().Write("in.vf", c.vf);
+    folder().Write("none.em", "0 0 0\n");
+    folder().Write("out.vf", "precious\n");
+    const auto result = folder().Run("in.vf none.em out.vf", "", c.environment);
+    EXPECT_EQ(2, result.status) << c.what;
+    EXPECT_EQ(kRunning + c.fatal, result.console) << c.what;
+    EXPECT_EQ("precious\n", folder().Read("out.vf")) << c.what;
+    for (const auto& entry : std::filesystem::directory_iterator(folder().Path("")))
+      EXPECT_NE(0u, entry.path().filename().string().find(".out.vf")) << c.what << ": " << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace tolvane

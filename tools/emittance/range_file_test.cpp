@@ -1,1 +1,75 @@
+#include "tools/emittance/range_file.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/emittance/emittance_limits.h"
+#include "toolsupport/Message.h"
+
+namespace tolvane {
+namespace {
+
+std::string WriteTemporary(const std::string& text) {
+  const std::string path = testing::TempDir() + "range_file_test.txt";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+  return path;
+}
+
+TEST(ReadRangeFile, SetsRangesInFileOrder) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<float> values;  // surfaces 1..10, all 0.5 before
+    int errors;
+  } cases[] = {
+      {"three zeros first", "0 0 0\n1 10 0.9\n", {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 0},
+      {"last below first is swapped", "5 3 0.8\n0 0 0\n", {0.5, 0.5, 0.8, 0.8, 0.8, 0.5, 0.5, 0.5, 0.5, 0.5}, 0},
+      {"above n is n; later lines override", "2 99 0.25\n4 4 0.75\n", {0.5, 0.25, 0.25, 0.75, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25}, 0},
+      {"negative ends the list", "1 2 0.1\n-1 5 0.2\n3 3 0.3\n", {0.1, 0.1, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 0},
+      {"CR LF lines, no end line", "1 1 0.1\r\n10 10 0.2\r\n", {0.1, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.2}, 0},
+      {"bad and blank lines are skipped, not repeated",
+       "1 1 0.1\n2 two 0.3\n\n3 3\n4 4 0.4 trailing words\n",
+       {0.1, 0.5, 0.5, 0.4, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 3},
+      {"a long line counts as one line", "1 1 0.1 " + std::string(300, 'x') + " 2 2 0.2\n3 3 0.3\n",
+       {0.1, 0.5, 0.3, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> values(11, 0.5f);
+    const int before = tools::ErrorCount();
+    testing::internal::CaptureStderr();
+    ReadRangeFile(WriteTemporary(c.text), "emittance file", 10, values.data(), "Tolvane");
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.errors, tools::ErrorCount() - before) << c.what << "\n" << console;
+    EXPECT_EQ(c.values, std::vector<float>(values.begin() + 1, values.end())) << c.what;
+  }
+}
+
+TEST(ReadRangeFile, ABadLineIsReportedWithFileAndLine) {
+  std::vector<float> values(3);
+  const std::string path = WriteTemporary("1 2 0.5\n1 x\n");
+  testing::internal::CaptureStderr();
+  ReadRangeFile(path, "temperature file", 2, values.data(), "Caldris");
+  EXPECT_EQ("ERROR  In temperature file " + path + ", line 2: not two surface numbers and a value; line skipped\n",
+            testing::internal::GetCapturedStderr());
+}
+
+TEST(LimitEmittances, ReplacesValuesAtOrBeyondTheThresholds) {
+  std::vector<float> emit = {0, 0.99f, 0.01f, 0.9901f, 0.0099f, 1.0f, 0.5f, -2.0f};
+  testing::internal::CaptureStderr();
+  LimitEmittances(7, emit.data());
+  EXPECT_EQ(
+      "WARNING  Replace surface 3 emittance: 0.9901 with 0.99\n"
+      "WARNING  Replace surface 4 emittance: 0.0099 with 0.01\n"
+      "WARNING  Replace surface 5 emittance:    1 with 0.99\n"
+      "WARNING  Replace surface 7 emittance:   -2 with 0.01\n",
+      testing::internal::GetCapturedStderr());
+  EXPECT_EQ((std::vector<float>{0, 0.99f, 0.01f, 0.99f, 0.01f, 0.99f, 0.5f, 0.01f}), emit);
+}
+
+}  // namespace
+}  // namespace tolvane

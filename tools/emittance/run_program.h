@@ -1,0 +1,56 @@
+// Test helper: runs a built program from its own scratch folder, as an analyst would.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace tolvane {
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A folder holding a copy of the program (its log lands beside it).
+class ProgramFolder {
+ public:
+  ProgramFolder(const std::string& program, const std::string& name)
+      : dir_(testing::TempDir() + name + "/"), name_(std::filesystem::path(program).filename()) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::copy_file(program, dir_ + name_);
+  }
+  std::string Path(const std::string& file) const { return dir_ + file; }
+  void Write(const std::string& file, const std::string& text) const { WriteFile(Path(file), text); }
+  std::string Read(const std::string& file) const { return ReadFile(Path(file)); }
+
+  struct Result {
+    int status;
+    std::string console;  // standard error
+  };
+  // Runs "./<program> <arguments>" in the folder with `input` on standard input.
+  Result Run(const std::string& arguments, const std::string& input = "", const std::string& environment = "") const {
+    Write(".stdin", input);
+    const std::string command = "cd '" + dir_ + "' && " + environment + " ./" + name_ + " " + arguments +
+                                " < .stdin 2> .stderr > .stdout";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(".stderr")};
+  }
+
+ private:
+  std::string dir_, name_;
+};
+
+}  // namespace tolvane
