@@ -63,6 +63,8 @@ bool ReadWord(std::string& word) {
   return !word.empty();
 }
 
+void FailedToOpen(const std::string& path);
+
 // Whether `path` settles an output name; writes the refusal lines when it does not.
 bool AcceptOutput(const std::string& path, std::initializer_list<std::string_view> inputs) {
   for (std::string_view input : inputs) {
@@ -72,8 +74,43 @@ bool AcceptOutput(const std::string& path, std::initializer_list<std::string_vie
     }
   }
   if (CanCreate(path)) return true;
-  std::fprintf(stderr, "Error! Failed to open: %s\nTry again.\n", path.c_str());
+  FailedToOpen(path);
   return false;
+}
+
+void FailedToOpen(const std::string& path) {
+  std::fprintf(stderr, "Error! Failed to open: %s\nTry again.\n", path.c_str());
+}
+
+// One try of a name in PromptOpen: true when it is settled (with `stream` set for the open form).
+bool TryName(const std::string& path, const char* mode, PromptForm form,
+             std::initializer_list<std::string_view> inputs, FILE*& stream) {
+  if (path.size() > PATH_MAX_CHARS) {
+    FailedToOpen(path);
+    return false;
+  }
+  if (IsWriteMode(mode)) {
+    if (!AcceptOutput(path, inputs)) return false;
+    if (form == PromptForm::Check) return true;
+    stream = OpenOutput(path, mode);
+  } else {
+    stream = OpenForReading(path, mode);
+    if (stream && form == PromptForm::Check) {
+      std::fclose(stream);
+      stream = nullptr;
+      return true;
+    }
+  }
+  if (!stream) FailedToOpen(path);
+  return stream != nullptr;
+}
+
+// Standard input has ended at a prompt: one line, and the tool ends instead of asking forever.
+[[noreturn]] void EndOfInput(std::string_view prompt) {
+  std::fprintf(stderr, "\nError! Input ended while waiting for: %.*s\n", static_cast<int>(prompt.size()),
+               prompt.data());
+  DiscardAllOutputs();
+  std::exit(1);
 }
 
 }  // namespace
@@ -91,31 +128,11 @@ std::string LogPath(std::string_view program_path, std::string_view base, std::s
 FILE* PromptOpen(std::string_view prompt, std::string& path, const char* mode, PromptForm form,
                  std::initializer_list<std::string_view> inputs) {
   for (;;) {
-    if (!path.empty()) {
-      if (path.size() > PATH_MAX_CHARS) {
-        std::fprintf(stderr, "Error! Failed to open: %s\nTry again.\n", path.c_str());
-      } else if (IsWriteMode(mode)) {
-        if (AcceptOutput(path, inputs)) {
-          if (form == PromptForm::Check) return nullptr;
-          if (FILE* stream = OpenOutput(path, mode)) return stream;
-          std::fprintf(stderr, "Error! Failed to open: %s\nTry again.\n", path.c_str());
-        }
-      } else if (FILE* stream = OpenForReading(path, mode)) {
-        if (form == PromptForm::Open) return stream;
-        std::fclose(stream);
-        return nullptr;
-      } else {
-        std::fprintf(stderr, "Error! Failed to open: %s\nTry again.\n", path.c_str());
-      }
-    }
+    FILE* stream = nullptr;
+    if (!path.empty() && TryName(path, mode, form, inputs, stream)) return stream;
     std::fprintf(stderr, "%.*s: ", static_cast<int>(prompt.size()), prompt.data());
     std::fflush(stderr);
-    if (!ReadWord(path)) {
-      std::fprintf(stderr, "\nError! Input ended while waiting for: %.*s\n", static_cast<int>(prompt.size()),
-                   prompt.data());
-      DiscardAllOutputs();
-      std::exit(1);
-    }
+    if (!ReadWord(path)) EndOfInput(prompt);
   }
 }
 
