@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -13,12 +14,22 @@
 
 namespace {
 
-std::string ScratchFolder() {
-  static std::string folder = [] {
+// A folder for the runs' files, removed with them when the benchmark ends.
+struct Scratch {
+  std::string path;
+  Scratch() {
     char pattern[] = "/tmp/fendrel-bench-XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  return folder;
+    path = mkdtemp(pattern) ? pattern : "/tmp";
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    if (path != "/tmp") std::filesystem::remove_all(path, ignored);
+  }
+};
+
+std::string ScratchFolder() {
+  static Scratch scratch;
+  return scratch.path;
 }
 
 void WriteText(const std::string& path, const std::string& text) {
