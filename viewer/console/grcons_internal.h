@@ -33,8 +33,9 @@ void free_layers();
 // exit status 0 (2 when a fatal message was being shown).
 [[noreturn]] void gr_end_by_ctrl_c();
 
-// True once a fatal message has been shown in the message window.
-bool fatal_message_shown();
+// The message window is showing a fatal message: the program then ends
+// with the fatal exit status even when that message is left with Ctrl-C.
+void note_fatal_message();
 
 // Paints an area's pixels in one colour without touching its layers.
 void paint_area(int area, int colour);

@@ -14,7 +14,6 @@ namespace viewer {
 namespace {
 
 int beeps = 0;
-bool fatal_shown = false;
 
 // Polls for a key until `ticks` have passed since start; the platform
 // sleeps in between. Returns the key, or 0 when the time ran out.
@@ -39,7 +38,6 @@ void write_to_log(int mode, const char* const labels[4], std::string_view module
 
 }  // namespace
 
-bool fatal_message_shown() { return fatal_shown; }
 int gr_beep_count() { return beeps; }
 
 // The mark is lit (colour 13) for 0.2 s and dark (colour 15) for 0.1 s.
@@ -66,7 +64,7 @@ void gr_beep() {
 
 void gr_message_window(int mode, const char* const labels[4], std::string_view module, int line,
                        const char* text) {
-  if (mode == MSG_FATAL) fatal_shown = true;
+  if (mode == MSG_FATAL) note_fatal_message();
   gr_open_window(AREA_PROMPT, WIN_TEXT, COLOUR_DARK_RED, COLOUR_TEXT);
   vga_draw_text(labels[mode]);
   vga_draw_text(text);

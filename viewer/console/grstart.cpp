@@ -23,6 +23,7 @@ struct SavedVideo {
 SavedVideo saved_video;
 
 bool ending_by_ctrl_c = false;
+bool fatal_shown = false;
 
 std::string executable_folder() {
   char path[PATH_MAX];
@@ -70,6 +71,7 @@ void close_files() {
 void gr_startup() {
   set_console_route(gr_message_window, gr_abort);
   ending_by_ctrl_c = false;
+  fatal_shown = false;
   reset_window_stack();
   // The floating-point check always passes on this platform.
   files.scratch = std::fopen("GLARION.WDW", "wb+");
@@ -103,8 +105,10 @@ void gr_abort() {
   program_exit(ending_by_ctrl_c ? EXIT_NORMAL : EXIT_FATAL);
 }
 
+void note_fatal_message() { fatal_shown = true; }
+
 void gr_end_by_ctrl_c() {
-  ending_by_ctrl_c = !fatal_message_shown();
+  ending_by_ctrl_c = !fatal_shown;
   gr_shutdown(1);
   program_exit(EXIT_FATAL);  // not reached: gr_shutdown (1) ends the program
 }
