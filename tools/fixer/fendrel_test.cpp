@@ -113,6 +113,24 @@ INSTANTIATE_TEST_SUITE_P(Fendrel, GoldenRun,
                                          Golden{"coincident", "2", 2}),  // zero-area corner
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The example of the demo: both lid panels split; a second run finds nothing left to split.
+TEST(Fendrel, ExampleCabinetIsFixedInOneRun) {
+  for (const char* n : {"2", "4"}) {
+    Sandbox box;
+    WriteFile(box.Data(), ReadFile(std::string(SOURCE_DIR) + "/examples/Fendrel-cabinet.vs"));
+    RunResult first = box.Fendrel({"data.dat", n});
+    EXPECT_EQ(0, first.status);
+    EXPECT_EQ("WARNING Vertices not in common plane: surface lid-l\n"
+              "WARNING Vertices not in common plane: surface lid-r\n",
+              first.error);
+    std::string fixed = ReadFile(box.Data());
+    RunResult second = box.Fendrel({"data.dat", n});
+    EXPECT_EQ(0, second.status);
+    EXPECT_EQ("", second.error) << n;
+    EXPECT_EQ(fixed, ReadFile(box.Data())) << n;
+  }
+}
+
 TEST(Fendrel, ReadsCrLfLinesAndWritesLfLines) {
   Sandbox box;
   std::string input = WithCrLf(ReadFile(TESTDATA + "split2.dat"));
