@@ -11,6 +11,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -123,10 +124,16 @@ class Window final : public Driver {
   }
 
   bool open(const std::string& title) override {
-    // Without these hints SDL falls back to an invisible offscreen window.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Without this hint SDL falls back to an invisible offscreen window.
+    // Wayland is tried only where a compositor is announced: its library
+    // complains on standard error when there is none.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    // X11 has a shared-memory window surface, cheaper than a renderer
+    // (which starts a thread per core under a software GL); Wayland has
+    // none, so there SDL backs the surface with a renderer.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const int s = initial_scale();
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * s, kScreenHeight * s, SDL_WINDOW_RESIZABLE);

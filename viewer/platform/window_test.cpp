@@ -40,7 +40,7 @@ TEST(Window, NoDisplayFailsToOpen) {
   const Outcome r = run(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
                     PROG_platform_keyecho);
   EXPECT_EQ(2, r.status);
-  EXPECT_TRUE(r.output.ends_with("no display\n")) << r.output;
+  EXPECT_EQ("no display\n", r.output);
 }
 
 }  // namespace
