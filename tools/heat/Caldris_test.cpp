@@ -1,0 +1,120 @@
+// Caldris run as an analyst runs it: arguments, prompts, console, log, exit status, files.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "tools/emittance/run_program.h"
+
+namespace caldris {
+namespace {
+
+using tolvane::ProgramFolder;
+using tolvane::ReadFile;
+
+const std::string kTestData = SOURCE_DIR "/tools/heat/testdata/";
+const std::string kRunning = "\n Caldris running...\n\n";
+const std::string kTableHead = "\nSrf #     area    emit    T [K]    q [W/m^2]      Q [W]\n";
+const std::string kTableFoot = "                                                 =========\n";
+
+std::string Masked(const std::string& log) {
+  const std::string timed = std::regex_replace(log, std::regex("Time:  [^\n]*"), "Time:  *");
+  return std::regex_replace(timed, std::regex("\n *[0-9.]+ seconds"), "\n   * seconds");
+}
+
+class CaldrisRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::make_unique<ProgramFolder>(PROG_Caldris,
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+    // Two surfaces of 1 m^2 that see only each other; the file's emittances are 0.5 and 0.25.
+    folder_->Write("pair.vf", "PAIR BLACK 0 1 0 2\n1 1\n0 1\n1 0\n0.5 0.25\n");
+    folder_->Write("pair.tk", "1 1 300\n2 2 400\n0 0 0\n");
+  }
+  const ProgramFolder& folder() const { return *folder_; }
+
+ private:
+  std::unique_ptr<ProgramFolder> folder_;
+};
+
+TEST_F(CaldrisRun, UsageText) {
+  const auto result = folder().Run("?x");
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ(
+      "\n    CALDRIS - radiant heat transfer calculation.\n\n"
+      "      Caldris  VF_file  TK_file  output_file \n\n"
+      "    VF_file of view factors is created by Korvath or Sennel. \n"
+      "    TK_file sets the surface temperatures. \n",
+      result.console);
+}
+
+// Black surfaces at 300 K and 400 K: q1 = 5.6697e-8 (400^4 - 300^4) = 992.2 W/m^2, balance 0.
+TEST_F(CaldrisRun, TwoBlackSurfacesTableAndLog) {
+  const auto result = folder().Run("pair.vf pair.tk heat.txt");
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ(kRunning, result.console);
+  EXPECT_EQ(kTableHead +
+                "    1    1.000   1.000   300.00    9.922e+02    9.9220e+02\n"
+                "    2    1.000   1.000   400.00   -9.922e+02   -9.9220e+02\n" +
+                kTableFoot + "                                     balance:    0.000e+00\n",
+            folder().Read("heat.txt"));
+  EXPECT_EQ(
+      "Program: ./Caldris\nTime:  *\nData:  pair.vf\nT[K]:  pair.tk\nOut:  heat.txt\n"
+      " total radiating surfaces:   2\n     enclosure designator:   1\n     emittance designator:   0\n\n"
+      "\n   * seconds for all operations.\n\n",
+      Masked(folder().Read("Caldris.log")));
+}
+
+TEST_F(CaldrisRun, TemperatureFileCases) {
+  struct Case {
+    const char* what;
+    std::string temperatures, rows, console;
+  } cases[] = {
+      {"three zeros first: every surface at 0 K", "0 0 0\n1 2 300\n",
+       "    1    1.000   1.000     0.00    0.000e+00    0.0000e+00\n"
+       "    2    1.000   1.000     0.00    0.000e+00    0.0000e+00\n",
+       ""},
+      {"a surface no line names is at 0 K; a bad line is skipped", "2 2 100\n2 2 hot\n",
+       "    1    1.000   1.000     0.00    5.670e+00    5.6697e+00\n"
+       "    2    1.000   1.000   100.00   -5.670e+00   -5.6697e+00\n",
+       "ERROR  In temperature file t.tk, line 2: not two surface numbers and a value; line skipped\n"},
+  };
+  for (const Case& c : cases) {
+    folder().Write("t.tk", c.temperatures);
+    const auto result = folder().Run("pair.vf t.tk heat.txt");
+    EXPECT_EQ(0, result.status) << c.what;
+    EXPECT_EQ(kRunning + c.console, result.console) << c.what;
+    EXPECT_EQ(kTableHead + c.rows + kTableFoot + "                                     balance:    0.000e+00\n",
+              folder().Read("heat.txt"))
+        << c.what;
+  }
+}
+
+// The office room after Tolvane: gray surfaces with the file's emittances; the balance closes
+// to the rounding of the six-decimal factors.
+TEST_F(CaldrisRun, GrayRoomGoldenTableAndPrompts) {
+  folder().Write("room-gray.vf", ReadFile(kTestData + "room-gray.vf"));
+  folder().Write("room.tk", ReadFile(kTestData + "room.tk"));
+  const auto result = folder().Run("", "room-gray.vf\nroom.tk\nroom.tk\nheat.txt\n");
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ(
+      "Enter name of VF input file: Enter name of temperature file: Enter name of output file: "
+      "Error! Output file is the same file as input: room.tk\nTry again.\nEnter name of output file: " +
+          kRunning,
+      result.console);
+  EXPECT_EQ(ReadFile(kTestData + "room-heat.txt"), folder().Read("heat.txt"));
+  EXPECT_EQ(ReadFile(kTestData + "room.tk"), folder().Read("room.tk"));
+}
+
+TEST_F(CaldrisRun, AFatalRunLeavesTheOutputAlone) {
+  folder().Write("empty.vf", "EMPTY VF 0 1 0 0\n");
+  folder().Write("heat.txt", "precious\n");
+  const auto result = folder().Run("empty.vf pair.tk heat.txt");
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ(kRunning + "FATAL Max index(0) < min index(1): TK\n", result.console);
+  EXPECT_EQ("precious\n", folder().Read("heat.txt"));
+}
+
+}  // namespace
+}  // namespace caldris

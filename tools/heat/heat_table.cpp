@@ -1,0 +1,35 @@
+#include "tools/heat/heat_table.h"
+
+namespace caldris {
+
+void FourthPowers(int n, const float* TK, float* T4) {
+  for (int i = 1; i <= n; ++i) {
+    const double t = TK[i];
+    T4[i] = static_cast<float>((t * t) * (t * t));
+  }
+}
+
+void NetFluxes(int n, const float* T4, float* const* F, float* q) {
+  for (int i = 1; i <= n; ++i) {
+    const float* row = F[i];
+    const double own = T4[i];
+    double sum = 0;
+    for (int j = 1; j <= n; ++j) sum += ((T4[j] - own) * row[j]) * SIGMA;
+    q[i] = static_cast<float>(sum);
+  }
+}
+
+bool WriteHeatTable(FILE* out, int n, const float* area, const float* emit, const float* TK, const float* q) {
+  std::fprintf(out, "\nSrf #     area    emit    T [K]    q [W/m^2]      Q [W]\n");
+  double balance = 0;
+  for (int i = 1; i <= n; ++i) {
+    const double heat = static_cast<double>(q[i]) * area[i];
+    std::fprintf(out, " %4d %8.3f %7.3f  %7.2f  %11.3e  %12.4e\n", i, area[i], emit[i], TK[i], q[i], heat);
+    balance += heat;
+  }
+  std::fprintf(out, "                                                 =========\n");
+  std::fprintf(out, "                                     balance:  %11.3e\n", balance);
+  return !std::ferror(out);
+}
+
+}  // namespace caldris

@@ -1,0 +1,3 @@
+#include "tools/heat/Caldris.h"
+
+int main(int argc, char** argv) { return caldris::RunCaldris(argc, argv); }
