@@ -36,6 +36,9 @@ struct Layout {
   float** F;
 };
 
+// The file's name outlives every static object, so the exit handler can still remove it.
+char text_file_name[64];
+
 // A text VF file written by SaveVF from random exchange areas.
 const std::string& TextFile() {
   static const std::string path = [] {
@@ -56,7 +59,8 @@ const std::string& TextFile() {
     tools::FreeVector(row);
     tools::FreeVector(emit);
     tools::FreeVector(area);
-    std::atexit([] { std::remove(TextFile().c_str()); });
+    std::snprintf(text_file_name, sizeof text_file_name, "%s", name.c_str());
+    std::atexit([] { std::remove(text_file_name); });
     return name;
   }();
   return path;

@@ -19,6 +19,11 @@ constexpr int N = 4000;
 
 std::string TempName(const char* what) { return "/tmp/quorrel-benchmark-" + std::to_string(getpid()) + what; }
 
+// Removes the benchmark's files at exit (names rebuilt from the process id, no static strings).
+void RemoveFiles() {
+  for (const char* what : {".bin", ".plain", ".fast"}) std::remove(TempName(what).c_str());
+}
+
 // A binary VF file of random areas, view factors and emittances.
 const std::string& BinaryFile() {
   static const std::string path = [] {
@@ -35,11 +40,7 @@ const std::string& BinaryFile() {
       tools::WriteFloatsLE(out, row.data(), N);
     }
     std::fclose(out);
-    std::atexit([] {
-      std::remove(BinaryFile().c_str());
-      std::remove(TempName(".plain").c_str());
-      std::remove(TempName(".fast").c_str());
-    });
+    std::atexit(RemoveFiles);
     return name;
   }();
   return path;
