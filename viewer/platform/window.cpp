@@ -129,10 +129,10 @@ class Window final : public Driver {
     // complains on standard error when there is none.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    // X11 has a shared-memory window surface, cheaper than a renderer
-    // (which starts a thread per core under a software GL); Wayland has
-    // none, so there SDL backs the surface with a renderer.
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+    // X11 (and the offscreen driver of tests) has its own window surface,
+    // cheaper than a renderer (which starts a thread per core under a
+    // software GL); Wayland has none, so there SDL backs it with a renderer.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0)
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const int s = initial_scale();
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
