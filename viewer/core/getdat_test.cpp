@@ -1,7 +1,6 @@
 #include "viewer/core/getdat.h"
 
 #include <cmath>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,7 @@ using testing::run_captured;
 
 // Console text with the source line numbers of the origin lines as "#".
 std::string without_line_numbers(const std::string& console) {
-  return std::regex_replace(console, std::regex("line: [0-9]+\n"), "line: #\n");
+  return testing::mask_numbers_after(console, "line: ");
 }
 
 struct Msg {
@@ -188,6 +187,25 @@ TEST_F(Reader, PrescanCountsReadsTitleAndControlWords) {
   EXPECT_EQ(3, _ntot);
   EXPECT_EQ(5, list_level);
   EXPECT_EQ(1, encl_flag);
+}
+
+TEST_F(Reader, ControlLinesSetListLevelAndEnclosureFlag) {
+  struct Case {
+    const char* text;
+    int list, encl, errors;
+  } cases[] = {{"list=2", 2, 0, 0},          {"list = 2", 2, 0, 0},   {"list 2", 2, 0, 0},
+               {"LIST,2", 2, 0, 0},          {"eps=0.01 list=2", 2, 0, 0},
+               {"encl=0", 0, 0, 0},          {"Encl=3", 0, 1, 0},     {"encl=1 encl=0", 0, 1, 0},
+               {"list=x", 0, 0, 1},          {"list=\t2", 2, 0, 0},  {"list\t2", 0, 0, 0},
+               {"list=40000 encl", 0, 0, 2}, {"eps list=4", 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    testing::reset_core();
+    auto out = run_captured([&] { read_control(c.text); });
+    EXPECT_EQ(c.list, list_level);
+    EXPECT_EQ(c.encl, encl_flag);
+    EXPECT_EQ(c.errors, error_count) << out.console;
+  }
 }
 
 TEST_F(Reader, VertexFormRecordsHoldFieldsAndDerivedValues) {

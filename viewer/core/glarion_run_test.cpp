@@ -5,12 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "viewer/core/test_support.h"
 
 namespace {
 
@@ -68,7 +69,28 @@ class GlarionRun : public ::testing::Test {
 };
 
 std::string without_line_numbers(const std::string& text) {
-  return std::regex_replace(text, std::regex("line: [0-9]+\n"), "line: #\n");
+  return viewer::testing::mask_numbers_after(text, "line: ");
+}
+
+std::string without_byte_counts(const std::string& line) {
+  return viewer::testing::mask_numbers_after(line, ":  ");
+}
+
+// "Tue Dec 22 04:41:32 2026": letters, digits and blanks where the classic
+// 24-character calendar text has them.
+bool is_calendar_text(const std::string& t) {
+  const char* shape = "Aaa Aaa #D ##:##:## ####";
+  if (t.size() != 24) return false;
+  for (std::size_t k = 0; k < 24; ++k) {
+    char c = t[k], s = shape[k];
+    bool ok = s == 'A'   ? (c >= 'A' && c <= 'Z')
+              : s == 'a' ? (c >= 'a' && c <= 'z')
+              : s == '#' ? (c >= '0' && c <= '9')
+              : s == 'D' ? (c == ' ' || (c >= '0' && c <= '9'))
+                         : c == s;
+    if (!ok) return false;
+  }
+  return true;
 }
 
 const char* const kQuit = "Down Down Down Down Down Down Down Down Enter";
@@ -147,21 +169,17 @@ TEST_F(GlarionRun, LogOfANormalRunLineByLine) {
       "",
   };
   for (std::size_t k = 0; k < expected.size(); ++k) {
-    std::string got = std::regex_replace(lines[k], std::regex("  [0-9]+ bytes$"), "  # bytes");
     if (k == 3) {
-      // The classic 24-character calendar text, e.g. "Tue Dec 22 04:41:32 2026".
-      EXPECT_TRUE(std::regex_match(got, std::regex("Time:  [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] "
-                                                   "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}")))
-          << got;
+      EXPECT_EQ(0u, lines[k].find("Time:  "));
+      EXPECT_TRUE(is_calendar_text(lines[k].substr(7))) << lines[k];
       continue;
     }
-    EXPECT_EQ(expected[k], got);
+    EXPECT_EQ(expected[k], k < 2 ? without_byte_counts(lines[k]) : lines[k]);
   }
   std::size_t n = lines.size();
   EXPECT_EQ("After freeing all allocations: Largest unallocated block:  # bytes",
-            std::regex_replace(lines[n - 2], std::regex("  [0-9]+ bytes$"), "  # bytes"));
-  EXPECT_EQ("Unallocated stack:  # bytes",
-            std::regex_replace(lines[n - 1], std::regex("  [0-9]+ bytes$"), "  # bytes"));
+            without_byte_counts(lines[n - 2]));
+  EXPECT_EQ("Unallocated stack:  # bytes", without_byte_counts(lines[n - 1]));
 }
 
 TEST_F(GlarionRun, ShapeFormCountsFourVerticesPerSurfaceAndLaterFormLineWins) {

@@ -71,6 +71,20 @@ Outcome load(const std::string& text) {
   });
 }
 
+std::string mask_numbers_after(const std::string& text, const std::string& marker) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t found; (found = text.find(marker, at)) != std::string::npos;) {
+    std::size_t digits = found + marker.size();
+    std::size_t end = digits;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    out += text.substr(at, digits - at);
+    if (end > digits) out += "#";
+    at = end;
+  }
+  return out + text.substr(at);
+}
+
 CapturedLog::CapturedLog() { log_file = open_memstream(&data_, &size_); }
 
 CapturedLog::~CapturedLog() {

@@ -29,6 +29,9 @@ void set_input(const std::string& text);
 // as the driver does it; the arrays stay in XYZ/SRF3 or XY/SRF2.
 Outcome load(const std::string& text);
 
+// text with every run of digits that follows marker replaced by "#".
+std::string mask_numbers_after(const std::string& text, const std::string& marker);
+
 // A log file captured in memory while it is in use.
 class CapturedLog {
  public:
