@@ -5,3 +5,18 @@ target_sources(viewer_scene PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/display_3d.cpp
   ${CMAKE_CURRENT_LIST_DIR}/draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/draw_fill.cpp)
+
+suite_test(draw_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/draw_test.cpp
+  LIBS viewer_scene)
+
+# End-to-end tests: the built viewer run headless with key scripts, its
+# pictures compared with an independent depth rendering of the same scenes.
+suite_test(display_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/display_loop_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/display_picture_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/display_depth_render.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/display_scenes.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/display_testkit.cpp
+  LIBS viewer_platform
+  PROGRAMS Glarion)

@@ -12,14 +12,14 @@
 namespace viewer {
 namespace {
 
-constexpr double ANIMATION_PAUSE = 0.3;  // seconds between surfaces in animate mode
+constexpr std::uint32_t ANIMATION_TICKS = 30;  // 0.3 s between surfaces in animate mode
 
-// The animation's pause on the run-time clock. A key that arrives during the
-// pause ends it early: the drawing stops after this surface anyway.
+// The animation's pause on the run-time clock (whole ticks, so that the
+// end is exact). A key that arrives during the pause ends it early: the
+// drawing stops after this surface anyway.
 void animation_pause() {
-  double start = elapsed_seconds(0);
-  std::uint32_t deadline = plat::ticks() + static_cast<std::uint32_t>(ANIMATION_PAUSE * 100 + 0.5);
-  while (elapsed_seconds(start) < ANIMATION_PAUSE && !kbd_key_ready()) plat::sleep_until(deadline);
+  const std::uint32_t deadline = plat::ticks() + ANIMATION_TICKS;
+  while (plat::ticks() < deadline && !kbd_key_ready()) plat::sleep_until(deadline);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ int shade_colour(float ctheta) {
 
 void draw_surface_3d(int s, const SurfaceRecord3D* srf, const ScreenPoint* pt, int mode) {
   const SurfaceRecord3D& r = srf[s];
-  ScreenPoint points[5];
+  ScreenPoint points[5] = {};
   for (int c = 0; c < r.nv; ++c) points[c] = pt[r.v[c]];
   points[r.nv] = points[0];
   if (r.ctheta != 0) fill_polygon(r.nv, points, shade_colour(r.ctheta));

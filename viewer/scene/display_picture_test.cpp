@@ -1,0 +1,80 @@
+// The picture check: the viewer's headless picture of real scenes against an
+// independent per-pixel depth rendering of the same scene and view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "viewer/scene/display_depth_render.h"
+#include "viewer/scene/display_scenes.h"
+#include "viewer/scene/display_testkit.h"
+
+namespace disptest {
+namespace {
+
+struct View {
+  int x, y, z;
+};
+
+// Views from above and below, from several sides, and along the z axis.
+const View kViews[] = {{-4, -3, 2}, {5, -2, 3}, {2, 3, -5}, {0, 0, 7},
+                       {0, 0, -7},  {-3, 4, 1}, {1, -6, 0}};
+
+std::string view_text(const View& v) {
+  return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
+}
+
+// Draws everything (fields 0-2 passed over, field 3 accepted) and ends when
+// the key script runs out, writing the picture then.
+Picture viewer_picture(const TempDir& dir, const Scene& scene, const View& v) {
+  write_file(dir.file("scene.vs"), geometry_text(scene));
+  std::remove(dir.file("picture.png").c_str());
+  RunResult r = run_glarion(dir, {"--headless", "--view", view_text(v), "--keys",
+                                  "Down Down Down Enter", "--picture", "picture.png",
+                                  "--sequence", "sequence.txt", "scene.vs"});
+  EXPECT_EQ(0, r.status) << r.out << r.err;
+  return read_picture(dir.file("picture.png"));
+}
+
+void check_scene(const Scene& scene) {
+  TempDir dir;
+  for (const View& v : kViews) {
+    SCOPED_TRACE("view " + view_text(v));
+    Picture got = viewer_picture(dir, scene, v);
+    ASSERT_TRUE(got.ok());
+    DepthPicture want = depth_render(scene, v.x, v.y, v.z);
+    Agreement a = compare_interior(got, want);
+    EXPECT_GT(a.compared, 528 * 464 / 2);
+    EXPECT_GE(a.fraction(), 0.995) << a.agreeing << " of " << a.compared << " interior pixels agree";
+    // The picture really shows the scene: more than the background.
+    EXPECT_LT(drawing_area_count(got, 11), 528 * 464 * 9 / 10);
+  }
+}
+
+TEST(PictureCheck, ClosedRoomWithWindowAndBlock) { check_scene(closed_room()); }
+TEST(PictureCheck, OpenRoomShowsTheBlockInside) { check_scene(open_room()); }
+TEST(PictureCheck, TiltedPlates) { check_scene(tilted_plates()); }
+
+// The reference itself must tell a wrong order from a right one: the same
+// picture with the block drawn behind the floor disagrees clearly.
+TEST(PictureCheck, DepthPictureRejectsAWrongOrder) {
+  Scene scene = open_room();
+  DepthPicture want = depth_render(scene, -4, -3, 2);
+  Scene floor_only = scene;
+  floor_only.surfaces.resize(1);
+  floor_only.vertices = scene.vertices;
+  DepthPicture floor = depth_render(floor_only, -4, -3, 2);
+  Picture fake;
+  fake.pixels.assign(640 * 480, 11);
+  for (int k = 0; k < 640 * 480; ++k)
+    if (want.colour[k] >= 0) fake.pixels[k] = static_cast<std::uint8_t>(want.colour[k]);
+  // Paint the floor over everything where it lies, as a wrong order would.
+  for (int k = 0; k < 640 * 480; ++k)
+    if (floor.colour[k] >= 0 && floor.colour[k] != 11) fake.pixels[k] = static_cast<std::uint8_t>(floor.colour[k]);
+  EXPECT_LT(compare_interior(fake, want).fraction(), 0.995);
+}
+
+}  // namespace
+}  // namespace disptest
