@@ -1,7 +1,5 @@
 #include "tools/fixer/workfile.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
