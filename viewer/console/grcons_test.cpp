@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -281,6 +283,33 @@ TEST(StartUp, ScratchFileThatCannotBeCreatedIsFatal) {
   set_exit_sink(nullptr);
   EXPECT_EQ(0u, out.text().find("  Failed to open GLARION.WDW\n")) << out.text();
   EXPECT_FALSE(plat::is_open());
+}
+
+// Run as a copy of this test program alone in a folder: no GLARION.HLP in
+// the working directory nor beside the executable.
+TEST(StartUp, MessageFileIsRequired) {
+  if (std::getenv("CONSOLE_TEST_WITHOUT_HLP")) {
+    std::vector<std::string> args{"--headless"};
+    std::string error;
+    plat::parse_options(args, error);
+    gr_startup();
+    std::exit(0);  // not reached: the start-up must end the program
+  }
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  const std::string dir = testing::enter_temp_dir();
+  std::filesystem::current_path(cwd);
+  std::filesystem::copy_file("/proc/self/exe", dir + "/alone");
+  const std::string command = "cd " + dir + " && CONSOLE_TEST_WITHOUT_HLP=1 ./alone"
+                              " --gtest_filter=StartUp.MessageFileIsRequired > out.txt 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string out = testing::read_file(dir + "/out.txt");
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(EXIT_FATAL, WEXITSTATUS(status)) << out;
+  EXPECT_NE(std::string::npos, out.find(" GLARION.HLP file is required.\n"
+                                        " *** fatal ***       file/function: grcons,    line: "))
+      << out;
+  EXPECT_TRUE(std::filesystem::exists(dir + "/GLARION.WDW")) << "the scratch file is made first";
+  std::filesystem::remove_all(dir);
 }
 
 TEST(StartUp, NoDisplayIsReportedAsVgaGraphicsRequired) {
