@@ -143,6 +143,8 @@ TEST_F(Reader, EachBadRecordDrawsItsMessagesAndTheRunStopsOnceAtTheEnd) {
        room(std::string(FLOOR) + "*\nV 11 1 1 1\nS 2  5 6 7 8  1 0  0.8  patch\n"),
        {{MSG_ERROR, "getdat", "Vertex lines not read before the end of data:1"},
         {MSG_ERROR, "getdat", "Surface lines not read before the end of data:1"}, FIX}, EXIT_FATAL},
+      {"no surfaces at all", "F 3\nV 1 0 0 0\nE\n",
+       {{MSG_FATAL, "heap", "Max index < min index: SRF3"}}, EXIT_FATAL},
       {"shape form: unknown shape and a vertex line",
        "F 3a\nV 1 0 0 0\nS 1 Z 0 0 0.5 a\n0 0 0 0 0 1 1\nE\n",
        {{MSG_WARNING, "getdat", "Undefined input identifier"},

@@ -182,6 +182,17 @@ TEST_F(GlarionRun, LogOfANormalRunLineByLine) {
   EXPECT_EQ("Unallocated stack:  # bytes", without_byte_counts(lines[n - 1]));
 }
 
+TEST_F(GlarionRun, RunGoesOnWithoutALogWhenItCannotBeCreated) {
+  fs::create_directory(dir_ / "GLARION.LOG");
+  RunOutcome r = run({"--headless", "--keys", kQuit, "room.vs"});
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_EQ("", r.out);
+  write_file(dir_ / "bad.vs", "F 3\nV 1 0 0 0\nE\n");
+  r = run({"--headless", "bad.vs"});
+  EXPECT_EQ(2, r.status);
+  EXPECT_EQ(0u, r.out.find(" Max index < min index: SRF3\n *** fatal ***       file/function: heap,"));
+}
+
 TEST_F(GlarionRun, ShapeFormCountsFourVerticesPerSurfaceAndLaterFormLineWins) {
   write_file(dir_ / "shapes.vs",
              "F 3\nF 3a\nS 1 R 0 0 0.5 a\n0 0 0 0 0 1 1\nS 2 R 0 0 0.5 b\n0 0 1 0 0 1 1\n"
