@@ -109,6 +109,13 @@ void read_control(std::string_view text) {
 
 namespace records {
 
+void rewind_input() {
+  if (input_file == nullptr || std::fseek(input_file, 0, SEEK_SET) != 0)
+    error_msg(MSG_FATAL, "getdat", __LINE__, "Input file cannot be read a second time: ",
+              input_name, "");
+  read_token(nullptr, TOK_RESET);
+}
+
 char record_letter() {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(token_buf[0])));
 }

@@ -89,10 +89,7 @@ void copy_end_points(SurfaceRecord2D* srf, const Vec2* xy) {
 }  // namespace
 
 void read_geo_2d(SurfaceRecord2D* srf, Vec2* xy) {
-  if (input_file == nullptr || std::fseek(input_file, 0, SEEK_SET) != 0)
-    error_msg(MSG_FATAL, "getdat", __LINE__, "Input file cannot be read a second time: ",
-              input_name, "");
-  read_token(nullptr, TOK_RESET);
+  records::rewind_input();
   Counters c;
   for (;;) {
     read_token(token_buf, TOK_LINE);

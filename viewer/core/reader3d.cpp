@@ -33,13 +33,6 @@ SurfaceKind kind_of(char letter) {
   }
 }
 
-void rewind_input() {
-  if (input_file == nullptr || std::fseek(input_file, 0, SEEK_SET) != 0)
-    error_msg(MSG_FATAL, "getdat", __LINE__, "Input file cannot be read a second time: ",
-              input_name, "");
-  read_token(nullptr, TOK_RESET);
-}
-
 void replace_emittance(SurfaceRecord3D& rec, int i, const char* text, float value,
                        const char* ending) {
   error_msg(MSG_WARNING, "getdat", __LINE__, " Replacing surface ", int_text(i), " emittance (",
@@ -200,7 +193,7 @@ void end_of_3d_pass(SurfaceRecord3D* srf, const Vec3* xyz, int vertices_read, in
 void read_surface_tail(SurfaceRecord3D* srf, int i) { surface_tail(srf, srf[i], i); }
 
 void read_geo_3d(SurfaceRecord3D* srf, Vec3* xyz) {
-  rewind_input();
+  records::rewind_input();
   Counters c;
   for (;;) {
     read_token(token_buf, TOK_LINE);
@@ -216,7 +209,7 @@ void read_geo_3d(SurfaceRecord3D* srf, Vec3* xyz) {
 }
 
 void read_geo_3a(SurfaceRecord3D* srf, Vec3* xyz) {
-  rewind_input();
+  records::rewind_input();
   Counters c;
   for (;;) {
     read_token(token_buf, TOK_LINE);

@@ -7,6 +7,10 @@
 
 namespace viewer::records {
 
+// Rewinds input_file for the reading pass and resets the token reader; an
+// input that cannot be rewound (a pipe) is fatal.
+void rewind_input();
+
 // Upper-cased first character of the record identifier in token_buf.
 char record_letter();
 

@@ -3,6 +3,8 @@
 // geometry text as input file.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -43,12 +45,6 @@ class CapturedLog {
   char* data_ = nullptr;
   std::size_t size_ = 0;
 };
-
-}  // namespace viewer::testing
-
-#include <gtest/gtest.h>
-
-namespace viewer::testing {
 
 // Fixture that leaves the core's run-wide state clean before and after.
 class CoreTest : public ::testing::Test {
