@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,11 +18,6 @@ const std::string kTestData = SOURCE_DIR "/tools/emittance/testdata/";
 const std::string kRunning = "\n Tolvane running...\n\n";
 const std::string kDone = "\nDone!\n";
 
-// The log with its clock readings replaced by "*".
-std::string Masked(const std::string& log) {
-  const std::string timed = std::regex_replace(log, std::regex("Time:  [^\n]*"), "Time:  *");
-  return std::regex_replace(timed, std::regex("\n *[0-9.]+ seconds"), "\n   * seconds");
-}
 
 class TolvaneRun : public testing::Test {
  protected:
@@ -57,7 +51,7 @@ TEST_F(TolvaneRun, RoomEnclosureGivesGoldenOutputAndLog) {
   EXPECT_EQ(0, result.status);
   EXPECT_EQ(kRunning + kDone, result.console);
   EXPECT_EQ(ReadFile(kTestData + "room-gray.vf"), folder().Read("room-gray.vf"));
-  EXPECT_EQ(ReadFile(kTestData + "room.log"), Masked(folder().Read("Tolvane.log")));
+  EXPECT_EQ(ReadFile(kTestData + "room.log"), MaskedLog(folder().Read("Tolvane.log")));
 
   tools::VFHeader h;
   tools::ReadVF(folder().Path("room-gray.vf"), h, nullptr, nullptr, nullptr, nullptr, true, true);
@@ -129,7 +123,7 @@ TEST_F(TolvaneRun, OpenSurfacesAreNeitherSummarisedNorNormalised) {
       " total radiating surfaces:   2\n     enclosure designator:   0\n     emittance designator:   0\n\n"
       "ERROR  (file Tolvane, line 0)\n  In emittance file open.em, line 2: not two surface numbers and a value; line skipped\n"
       "\n   * seconds for all calculations.\n\n",
-      std::regex_replace(Masked(folder().Read("Tolvane.log")), std::regex("line [0-9]+\\)"), "line 0)"));
+      MaskedLog(folder().Read("Tolvane.log")));
   // Radiosities J1 = 0.5 + 0.5 * 0.2 * J2, J2 = 0.5 * 0.2 * J1: J1 = 0.50505, J2 = 0.050505;
   // plate 2 absorbs 0.5 * 0.2 * J1 of what plate 1 emits, plate 1 takes back 0.5 * 0.2 * J2.
   EXPECT_EQ("PLATES OPEN 0 0 1 2           \n1 1\n0.005051 0.050505\n0.050505 0.005051\n0.500 0.500\n",

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "tools/emittance/run_program.h"
@@ -11,6 +10,7 @@ namespace caldris {
 namespace {
 
 using tolvane::ProgramFolder;
+using tolvane::MaskedLog;
 using tolvane::ReadFile;
 
 const std::string kTestData = SOURCE_DIR "/tools/heat/testdata/";
@@ -18,10 +18,6 @@ const std::string kRunning = "\n Caldris running...\n\n";
 const std::string kTableHead = "\nSrf #     area    emit    T [K]    q [W/m^2]      Q [W]\n";
 const std::string kTableFoot = "                                                 =========\n";
 
-std::string Masked(const std::string& log) {
-  const std::string timed = std::regex_replace(log, std::regex("Time:  [^\n]*"), "Time:  *");
-  return std::regex_replace(timed, std::regex("\n *[0-9.]+ seconds"), "\n   * seconds");
-}
 
 class CaldrisRun : public testing::Test {
  protected:
@@ -63,7 +59,7 @@ TEST_F(CaldrisRun, TwoBlackSurfacesTableAndLog) {
       "Program: ./Caldris\nTime:  *\nData:  pair.vf\nT[K]:  pair.tk\nOut:  heat.txt\n"
       " total radiating surfaces:   2\n     enclosure designator:   1\n     emittance designator:   0\n\n"
       "\n   * seconds for all operations.\n\n",
-      Masked(folder().Read("Caldris.log")));
+      MaskedLog(folder().Read("Caldris.log")));
 }
 
 TEST_F(CaldrisRun, TemperatureFileCases) {
