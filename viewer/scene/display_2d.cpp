@@ -22,6 +22,10 @@ constexpr int F_DRAW_ALL = 0, F_ANIMATE = 1, F_STEP = 2, F_CONTINUE = 3, F_CLEAR
 
 bool accepted(int result) { return result > FLD_ESCAPE; }
 
+// PT is addressed from index 1; its block start is kept here too, so that a
+// leak checker sees it in use when Ctrl-C ends the program inside the loop.
+const void* volatile pt_block;
+
 struct Loop2D {
   const SurfaceRecord2D* srf = nullptr;
   const Vec2* xy = nullptr;
@@ -47,6 +51,7 @@ void Loop2D::start() {
   fld_layout(HLP_FORM_2D, fields, FIELD_COUNT);
   for (FieldRecord& f : fields) fld_init_button(f);
   pt = vector_alloc<ScreenPoint>(1, _nvrt, "PT");
+  pt_block = &pt[1];
   fit_to_area(AREA_DRAW, _nvrt, xy, pt);
 }
 
@@ -54,6 +59,7 @@ void Loop2D::finish() {
   gr_close_window();
   gr_close_window();
   vector_free(pt, 1, _nvrt, "PT");
+  pt_block = nullptr;
 }
 
 void Loop2D::start_button(int new_mode, int prompt) {

@@ -26,6 +26,12 @@ constexpr int F_DRAW_ALL = 3, F_ANIMATE = 4, F_STEP = 5, F_CONTINUE = 6, F_CLEAR
 
 bool accepted(int result) { return result > FLD_ESCAPE; }
 
+// The loop's arrays are addressed from index 1, so their pointers lie before
+// the blocks; the block starts are kept here as well, so that a leak checker
+// still sees them in use when Ctrl-C or a fatal message ends the program
+// inside the loop.
+const void* volatile loop_blocks[3];
+
 // The starting view point: the --view option when given (rounded to whole
 // numbers within the field limits), else (-4, -3, 2).
 ViewPoint starting_view_point() {
@@ -68,18 +74,25 @@ struct Loop3D {
 void Loop3D::start() {
   gr_open_window(AREA_DRAW, WIN_GRAPHICS, COLOUR_BLUE, COLOUR_TEXT);
   gr_open_window(AREA_PANEL, WIN_TEXT, COLOUR_BLUE, COLOUR_TEXT);
+  // A --view at the origin is refused with its message; the default stands.
   ViewPoint vp = starting_view_point();
+  for (int k = 0; k < 4; ++k) M.m[k][k] = 1;
+  if (set_view(vp, M) < 0) {
+    vp = DEFAULT_VIEW_POINT;
+    set_view(vp, M);
+  }
   view[0] = vp.x;
   view[1] = vp.y;
   view[2] = vp.z;
   fld_layout(HLP_FORM_3D, fields, FIELD_COUNT);
   for (int k = 0; k < 3; ++k) fld_bind_int(fields[k], &view[k], 1);
   for (int k = F_DRAW_ALL; k < FIELD_COUNT; ++k) fld_init_button(fields[k]);
-  for (int k = 0; k < 4; ++k) M.m[k][k] = 1;
-  set_view(vp, M);
   xyzt = vector_alloc<Vec3>(1, _nvrt, "XYZT");
   pt = vector_alloc<ScreenPoint>(1, _nvrt, "PT");
   seq = vector_alloc<std::int32_t>(1, _ntot + 1, "SEQ");
+  loop_blocks[0] = &xyzt[1];
+  loop_blocks[1] = &pt[1];
+  loop_blocks[2] = &seq[1];
 }
 
 void Loop3D::finish() {
@@ -88,6 +101,7 @@ void Loop3D::finish() {
   vector_free(seq, 1, _ntot + 1, "SEQ");
   vector_free(pt, 1, _nvrt, "PT");
   vector_free(xyzt, 1, _nvrt, "XYZT");
+  for (const void* volatile& block : loop_blocks) block = nullptr;
 }
 
 void Loop3D::recompute_if_stale() {

@@ -149,6 +149,17 @@ TEST_F(Loop3D, ViewPointAtTheOriginIsRefusedAndTheFieldStaysActive) {
   EXPECT_EQ(0, drawing_area_differences(picture("above.png"), picture("top.png")));
 }
 
+TEST_F(Loop3D, StartingViewAtTheOriginFallsBackToTheDefault) {
+  // The message waits for a key (Esc), then the default view is drawn.
+  run("Esc " + std::string(kToDrawAll) + "shot:origin.png Down Enter", {"--view", "0,0,0"});
+  EXPECT_EQ(1, count_of(read_file(dir_.file("GLARION.LOG")),
+                        " View point at the origin (0,0,0) not permitted"));
+  run(std::string(kToDrawAll) + "shot:default.png Down Enter");
+  Picture origin = picture("origin.png"), fallback = picture("default.png");
+  ASSERT_TRUE(origin.ok() && fallback.ok());
+  EXPECT_EQ(0, drawing_area_differences(origin, fallback));
+}
+
 TEST_F(Loop3D, AnimationDrawsTheSamePicture) {
   run(std::string(kToDrawAll) + "shot:all.png");
   run("Down Down Down Down Enter shot:animated.png Down Enter");
