@@ -219,6 +219,10 @@ TEST(Keyboard, CtrlCAtAKeyWaitEndsTheProgramWithStatusZero) {
     }
     EXPECT_EQ(0, error_mode) << "the console was shut down";
     EXPECT_EQ(0, gr_window_count());
+    EXPECT_FALSE(plat::is_open()) << "the text screen is back";
+    int r, g, b;
+    plat::get_palette(1, r, g, b);
+    EXPECT_NE(console_palette[1][2], b) << "the palette found at start-up is back";
   }
 }
 
