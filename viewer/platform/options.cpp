@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -43,7 +44,7 @@ bool parse_view(std::string_view text, std::array<float, 3>& view) {
   for (int i = 0; i < 3; ++i) {
     char* end = nullptr;
     view[i] = std::strtof(p, &end);
-    if (end == p || *end != (i < 2 ? ',' : '\0')) return false;
+    if (end == p || *end != (i < 2 ? ',' : '\0') || !std::isfinite(view[i])) return false;
     p = end + 1;
   }
   return true;

@@ -62,6 +62,8 @@ TEST(Options, Errors) {
       {{"--view", "1,2"}, "--view needs three numbers X,Y,Z, not '1,2'"},
       {{"--view", "1,2,3,4"}, "--view needs three numbers X,Y,Z, not '1,2,3,4'"},
       {{"--view", "a,2,3"}, "--view needs three numbers X,Y,Z, not 'a,2,3'"},
+      {{"--view", "nan,0,1"}, "--view needs three numbers X,Y,Z, not 'nan,0,1'"},
+      {{"--view=1,2,"}, "--view needs three numbers X,Y,Z, not '1,2,'"},
       {{"--view"}, "--view needs a value"},
       {{"--keys"}, "--keys needs a value"},
       {{"--headless=1"}, "--headless takes no value"},
