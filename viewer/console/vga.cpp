@@ -38,18 +38,26 @@ std::string window_title = "Glarion";
 
 }  // namespace
 
-void vga_put_pixel(int x, int y, int colour) { pixel_row(y)[x] = colour & 15; }
+// Pixels off the screen are dropped rather than written past the frame
+// buffer; callers keep their drawings on the screen.
+void vga_put_pixel(int x, int y, int colour) {
+  if (x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT) pixel_row(y)[x] = colour & 15;
+}
 
 // A span is one run of bytes of the frame buffer: the whole-byte fill of the
 // planar screen becomes a single memset.
 void vga_hline(int y, int x1, int x2, int colour) {
   if (x1 > x2) std::swap(x1, x2);
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, SCREEN_WIDTH - 1);
+  if (y < 0 || y >= SCREEN_HEIGHT || x1 > x2) return;
   std::memset(pixel_row(y) + x1, colour & 15, x2 - x1 + 1);
 }
 
 void vga_vline(int x, int y1, int y2, int colour) {
   if (y1 > y2) std::swap(y1, y2);
-  for (int y = y1; y <= y2; ++y) pixel_row(y)[x] = colour & 15;
+  if (x < 0 || x >= SCREEN_WIDTH) return;
+  for (int y = std::max(y1, 0); y <= std::min(y2, SCREEN_HEIGHT - 1); ++y) pixel_row(y)[x] = colour & 15;
 }
 
 // Integer line with an error term that starts at 0, not half a step: the

@@ -67,6 +67,17 @@ TEST_F(VgaTest, SpansWithinAByteAndAcrossBytes) {
     EXPECT_EQ(9, pixel(hi, 100));
     EXPECT_EQ(0, count_colour(0, 99, SCREEN_WIDTH, 1, 9) + count_colour(0, 101, SCREEN_WIDTH, 1, 9));
   }
+  // Off-screen parts are dropped, never written past the frame buffer.
+  clear_screen();
+  vga_hline(479, -50, 700, 6);
+  vga_hline(480, 0, 639, 6);
+  vga_hline(-1, 0, 639, 6);
+  vga_vline(-3, 0, 479, 6);
+  vga_vline(639, 470, 900, 6);
+  vga_line(600, 470, 700, 520, 6);
+  vga_put_pixel(640, 0, 6);
+  EXPECT_EQ(640, count_colour(0, 479, SCREEN_WIDTH, 1, 6));
+  EXPECT_EQ(640 + 9 + 18, count_colour(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 6));
   clear_screen();
   vga_vline(7, 30, 20, 4);
   EXPECT_EQ(11, count_colour(7, 0, 1, SCREEN_HEIGHT, 4));
