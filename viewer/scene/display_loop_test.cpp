@@ -6,6 +6,7 @@
 // 6 continue, 7 clear, 8 quit. The focus starts on field 0; Down moves on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,34 @@ TEST_F(Loop3D, AnimationDrawsTheSamePicture) {
   run(std::string(kToDrawAll) + "shot:all.png");
   run("Down Down Down Down Enter shot:animated.png Down Enter");
   EXPECT_EQ(0, drawing_area_differences(picture("animated.png"), picture("all.png")));
+}
+
+// Three sticks, each lying over the next where they cross: no drawing order
+// exists. The fatal message waits for a key and the run ends with status 2.
+TEST(Loop3DFatal, ConstraintCycleEndsTheRunWithStatusTwo) {
+  Scene s;
+  s.title = "Three sticks in a cycle";
+  const Point3 corners[3] = {{0, 0, 0}, {6, 0, 0}, {3, 5.2, 0}};
+  for (int k = 0; k < 3; ++k) {
+    Point3 a = corners[k], b = corners[(k + 1) % 3];
+    double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    dx /= len, dy /= len;
+    // From 1 before a (low) to 1 beyond b (high), 0.6 wide.
+    Point3 start{a.x - dx, a.y - dy, 0}, end{b.x + dx, b.y + dy, 1};
+    double nx = -dy * 0.3, ny = dx * 0.3;
+    int first = static_cast<int>(s.vertices.size()) + 1;
+    s.vertices.push_back({start.x - nx, start.y - ny, start.z});
+    s.vertices.push_back({end.x - nx, end.y - ny, end.z});
+    s.vertices.push_back({end.x + nx, end.y + ny, end.z});
+    s.vertices.push_back({start.x + nx, start.y + ny, start.z});
+    s.surfaces.push_back({'S', {first, first + 1, first + 2, first + 3}, 0, "stick"});
+  }
+  TempDir dir;
+  write_file(dir.file("sticks.vs"), geometry_text(s));
+  RunResult r = run_glarion(dir, {"--headless", "--view", "0,0,7", "--keys",
+                                  std::string(kToDrawAll) + "Enter", "sticks.vs"});
+  EXPECT_EQ(2, r.status);
+  EXPECT_NE(std::string::npos, read_file(dir.file("GLARION.LOG")).find("Surface sort failed"));
 }
 
 // The 2-D loop on a square of four segments travelled counter-clockwise

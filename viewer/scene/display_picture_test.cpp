@@ -28,21 +28,23 @@ std::string view_text(const View& v) {
 
 // Draws everything (fields 0-2 passed over, field 3 accepted) and ends when
 // the key script runs out, writing the picture then.
-Picture viewer_picture(const TempDir& dir, const Scene& scene, const View& v) {
-  write_file(dir.file("scene.vs"), geometry_text(scene));
+// A file given is shown as it is; otherwise the scene is written out.
+Picture viewer_picture(const TempDir& dir, const Scene& scene, const View& v,
+                       const std::string& file) {
+  if (file.empty()) write_file(dir.file("scene.vs"), geometry_text(scene));
   std::remove(dir.file("picture.png").c_str());
   RunResult r = run_glarion(dir, {"--headless", "--view", view_text(v), "--keys",
                                   "Down Down Down Enter", "--picture", "picture.png",
-                                  "--sequence", "sequence.txt", "scene.vs"});
+                                  "--sequence", "sequence.txt", file.empty() ? "scene.vs" : file});
   EXPECT_EQ(0, r.status) << r.out << r.err;
   return read_picture(dir.file("picture.png"));
 }
 
-void check_scene(const Scene& scene) {
+void check_scene(const Scene& scene, const std::string& file = "") {
   TempDir dir;
   for (const View& v : kViews) {
     SCOPED_TRACE("view " + view_text(v));
-    Picture got = viewer_picture(dir, scene, v);
+    Picture got = viewer_picture(dir, scene, v, file);
     ASSERT_TRUE(got.ok());
     DepthPicture want = depth_render(scene, v.x, v.y, v.z);
     Agreement a = compare_interior(got, want);
@@ -56,6 +58,17 @@ void check_scene(const Scene& scene) {
 TEST(PictureCheck, ClosedRoomWithWindowAndBlock) { check_scene(closed_room()); }
 TEST(PictureCheck, OpenRoomShowsTheBlockInside) { check_scene(open_room()); }
 TEST(PictureCheck, TiltedPlates) { check_scene(tilted_plates()); }
+
+// The 3-D vertex-form examples that come with the viewer.
+TEST(PictureCheck, ExampleModels) {
+  for (const char* name : {"Glarion-room.vs", "Glarion-openroom.vs", "Glarion-louvres.vs"}) {
+    SCOPED_TRACE(name);
+    std::string path = std::string(SOURCE_DIR) + "/examples/" + name;
+    Scene scene = scene_of_vertex_form(read_file(path));
+    ASSERT_FALSE(scene.surfaces.empty());
+    check_scene(scene, path);
+  }
+}
 
 // The reference itself must tell a wrong order from a right one: the same
 // picture with the block drawn behind the floor disagrees clearly.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +52,31 @@ std::string geometry_text(const Scene& scene) {
     t += line;
   }
   return t + "E\n";
+}
+
+Scene scene_of_vertex_form(const std::string& text) {
+  Scene scene;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string id;
+    if (!(words >> id)) continue;
+    char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(id[0])));
+    int nr = 0;
+    if (kind == 'E') break;
+    if (kind == 'V') {
+      Point3 p{};
+      words >> nr >> p.x >> p.y >> p.z;
+      scene.vertices.push_back(p);
+    } else if (kind == 'S' || kind == 'M' || kind == 'N' || kind == 'O') {
+      SceneSurface s{kind == 'O' ? 'O' : 'S', {0, 0, 0, 0}, 0, ""};
+      words >> nr >> s.v[0] >> s.v[1] >> s.v[2] >> s.v[3];
+      if (kind != 'O') words >> s.base;
+      scene.surfaces.push_back(s);
+    }
+  }
+  return scene;
 }
 
 RunResult run_glarion(const TempDir& dir, const std::vector<std::string>& args) {

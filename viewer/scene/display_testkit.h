@@ -42,6 +42,9 @@ struct Scene {
 
 // The scene as a 3-D vertex-form geometry file.
 std::string geometry_text(const Scene& scene);
+// The scene of a 3-D vertex-form file written one record a line (V, S, M,
+// N and O lines up to the E line; comments and header lines skipped).
+Scene scene_of_vertex_form(const std::string& text);
 
 struct RunResult {
   int status = -1;
