@@ -36,6 +36,9 @@ Rgb palette_rgb(int index);
 // Bumped by every palette change, so a driver knows when to repaint all.
 unsigned palette_version();
 
+// Says on standard error that a picture could not be written, and counts it.
+void report_picture_failure(const std::string& path);
+
 // The one-byte key codes waiting to be taken.
 using KeyQueue = std::deque<std::uint8_t>;
 

@@ -73,7 +73,7 @@ class Headless final : public Driver {
   }
 
   static void shot(const std::string& path) {
-    if (!save_png(path)) std::fprintf(stderr, "cannot write picture %s\n", path.c_str());
+    if (!save_png(path)) report_picture_failure(path);
   }
 
   std::vector<ScriptStep> steps_;

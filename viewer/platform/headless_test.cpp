@@ -148,7 +148,12 @@ TEST_F(Headless, OpenStartsAFreshScreenAndPalette) {
 }
 
 TEST_F(Headless, PictureWriteFailsCleanly) {
-  open_headless("");
+  open_headless("shot:" + file("missing/dir/a.png") + " x");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ('x', read_key());
+  EXPECT_EQ("cannot write picture " + file("missing/dir/a.png") + "\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(1, picture_failures());
   EXPECT_FALSE(save_png(file("missing/dir/a.png")));
   const std::string path = file("a.png");
   std::FILE* f = std::fopen(path.c_str(), "w");

@@ -1,6 +1,7 @@
 #include "viewer/platform/platform.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "viewer/platform/driver.h"
@@ -25,6 +26,7 @@ std::array<Level, 16> palette = kStartPalette;
 unsigned palette_changes = 0;
 std::unique_ptr<Driver> driver;
 int tones = 0;
+int failed_pictures = 0;
 
 std::uint8_t level6(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v > 63 ? 63 : v); }
 std::uint8_t level8(std::uint8_t v) { return static_cast<std::uint8_t>((v * 255 + 31) / 63); }
@@ -44,6 +46,7 @@ bool open(const std::string& title) {
   palette = kStartPalette;
   ++palette_changes;
   tones = 0;
+  failed_pictures = 0;
   std::unique_ptr<Driver> d =
       options().backend == Backend::Headless ? make_headless_driver() : make_window_driver();
   if (!d->open(title)) return false;
@@ -83,6 +86,12 @@ void tone(int hz, int ms) {
   if (driver) driver->tone(hz, ms);
 }
 int tone_count() { return tones; }
+
+void report_picture_failure(const std::string& path) {
+  std::fprintf(stderr, "cannot write picture %s\n", path.c_str());
+  ++failed_pictures;
+}
+int picture_failures() { return failed_pictures; }
 
 void present() {
   if (driver) driver->present(false);

@@ -88,5 +88,9 @@ void progress();
 
 // Writes the current screen as a PNG picture; false on failure.
 bool save_png(const std::string& path);
+// Pictures that the key script, --picture or PrintScreen asked for and that
+// could not be written since open (each also reported on standard error),
+// so that a batch run can end with a failure status.
+int picture_failures();
 
 }  // namespace plat

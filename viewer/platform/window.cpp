@@ -256,7 +256,7 @@ class Window final : public Driver {
 
   void save_screen() {
     const std::string name = numbered_picture();
-    if (name.empty() || !save_png(name)) std::fprintf(stderr, "cannot write picture %s\n", name.c_str());
+    if (name.empty() || !save_png(name)) report_picture_failure(name.empty() ? "screen999.png" : name);
   }
 
   bool fetch_surface() {
