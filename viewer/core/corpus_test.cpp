@@ -46,8 +46,8 @@ TEST(ExampleGeometries, ReadWithoutErrors) {
     const char* file;
     int form;
     int vertices, surfaces, total;
-  } cases[] = {{"Glarion-room.vs", FORM_3D, 20, 7, 9},
-               {"Glarion-shapes.vs", FORM_3A, 32, 7, 8},
+  } cases[] = {{"Glarion-room.vs", FORM_3D, 19, 4, 6},
+               {"Glarion-shapes.vs", FORM_3A, 20, 4, 5},
                {"Glarion-section.vs", FORM_2D, 8, 6, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -162,10 +162,10 @@ TEST_F(GlarionRun, LogOfANormalRunLineByLine) {
       "Program: " + fs::canonical(PROG_Glarion).string(),
       "Time:  ",
       "Data:  room.vs",
-      "Title:  Office room, window in the east wall, partition and table",
-      "       number of vertices:  20 '_nvrt'",
-      " total radiating surfaces:   7 '_nsrf'",
-      " total number of surfaces:   9 '_ntot'",
+      "Title:  Office corner: floor, north and east walls, window, partition, table",
+      "       number of vertices:  19 '_nvrt'",
+      " total radiating surfaces:   4 '_nsrf'",
+      " total number of surfaces:   6 '_ntot'",
       "",
   };
   for (std::size_t k = 0; k < expected.size(); ++k) {
