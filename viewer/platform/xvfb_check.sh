@@ -86,12 +86,16 @@ diff=$(/usr/bin/compare -metric AE window.png expect.png null: 2>&1) ||
 # Smaller window: whole factor 1, centred, black around it.
 xdotool windowsize "$wid" 700 500
 sleep 0.5
-xdotool key F1
+xdotool key Print F1
 script+=(F1)
 wait_lines '^key ' $((${#expected[@]} + 1))
 /usr/bin/import -window "$wid" small.png || fail "cannot capture the resized window"
 "$prog" --headless --keys "${script[*]}" --picture headless2.png >headless.txt 2>&1 ||
   fail "headless run failed: $(cat headless.txt)"
+# PrintScreen, taken before F1 arrived, is not passed on and shows the frame.
+[ -f screen001.png ] || fail "PrintScreen wrote no screen001.png"
+diff=$(/usr/bin/compare -metric AE screen001.png headless.png null: 2>&1) ||
+  fail "PrintScreen picture differs from the headless picture in $diff pixels"
 /usr/bin/convert headless2.png -background black -gravity center -extent 700x500 -type TrueColor expect2.png
 diff=$(/usr/bin/compare -metric AE small.png expect2.png null: 2>&1) ||
   fail "resized window differs from the headless picture in $diff pixels"
