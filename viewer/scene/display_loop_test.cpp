@@ -86,11 +86,14 @@ TEST_F(Loop3D, InterruptedDrawingContinuesInStepMode) {
   // hands the focus to field 5, whose acceptance continues stepwise.
   std::string keys = std::string(kToDrawAll) + "@3:Enter shot:part.png Enter shot:part4.png";
   for (int k = 4; k <= ntot(); ++k) keys += " Enter";
-  keys += " shot:stepped.png";
+  // After the last surface the focus is on field 7: Enter there clears.
+  keys += " shot:stepped.png Enter shot:cleared.png";
   run(keys);
   Picture all = picture("all.png"), step4 = picture("step4.png"), part = picture("part.png"),
-          part4 = picture("part4.png"), stepped = picture("stepped.png");
-  ASSERT_TRUE(all.ok() && step4.ok() && part.ok() && part4.ok() && stepped.ok());
+          part4 = picture("part4.png"), stepped = picture("stepped.png"),
+          cleared = picture("cleared.png");
+  ASSERT_TRUE(all.ok() && step4.ok() && part.ok() && part4.ok() && stepped.ok() && cleared.ok());
+  EXPECT_EQ(528 * 464, drawing_area_count(cleared, 11));
   EXPECT_GT(drawing_area_differences(part, all), 0);  // the drawing stopped early
   EXPECT_EQ(0, drawing_area_count(part, 13));
   EXPECT_GT(drawing_area_count(part4, 13), 0);  // the stepped surface is highlighted
