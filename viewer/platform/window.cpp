@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 #include <vector>
 
 #include "viewer/platform/driver.h"
@@ -108,6 +109,15 @@ int initial_scale() {
   // Room for a 2x window and a title bar.
   return r.w >= 2 * kScreenWidth && r.h >= 2 * kScreenHeight + 40 ? 2 : 1;
 }
+
+// The audio format record, as SDL_OpenAudioDevice declares it.
+template <typename F>
+struct FormatArgument;
+template <typename R, typename A, typename B, typename C, typename D, typename E>
+struct FormatArgument<R(A, B, C, D, E)> {
+  using type = std::remove_pointer_t<D>;
+};
+using AudioFormat = FormatArgument<decltype(SDL_OpenAudioDevice)>::type;
 
 // Rows and columns of the frame that differ from what is on the window.
 struct Dirty {
@@ -340,12 +350,12 @@ class Window final : public Driver {
   void open_audio() {
     audio_tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec want{};
+    AudioFormat want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
-    SDL_AudioSpec have{};
+    AudioFormat have{};
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
   }
