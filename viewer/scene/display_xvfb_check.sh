@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Runs Glarion in a real SDL window on a private Xvfb server, draws a model
+# with keys typed through xdotool, and checks that the window shows the same
+# pixels as the headless picture for the same keys; then quits through the
+# quit button and expects exit status 0.
+# Usage: display_xvfb_check.sh GLARION MODEL WORKDIR. Exit 0 = same,
+# 77 = cannot run here (no Xvfb or tools), anything else = a difference.
+set -u
+prog=$1
+model=$2
+work=$3
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $* (files in $work)"; exit 1; }
+
+for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || skip "$tool not installed"; done
+for tool in /usr/bin/import /usr/bin/convert /usr/bin/compare /usr/bin/identify; do
+  [ -x "$tool" ] || skip "$tool not installed"
+done
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "cannot use $work"
+cp "$model" model.vs || fail "cannot copy $model"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
+xvfb=$!
+program=
+cleanup() {
+  [ -n "$program" ] && kill "$program" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
+[ -s display.txt ] || skip "Xvfb did not start: $(head -c 300 xvfb.log)"
+export DISPLAY=:$(head -1 display.txt)
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb does not answer"
+
+# Headless pictures: the form as it starts, and after drawing everything.
+"$prog" --headless --picture start.png model.vs >headless.txt 2>&1
+"$prog" --headless --keys "Down Down Down Enter" --picture drawn.png model.vs >>headless.txt 2>&1
+[ -f start.png ] && [ -f drawn.png ] || fail "headless runs wrote no pictures: $(cat headless.txt)"
+
+# Captures the window (bounded polling, while the cursor mark blinks) until
+# it shows the picture $1; the window is shown at 2x or 1x.
+wait_for_picture() {
+  local diff=unknown
+  for _ in $(seq 150); do
+    kill -0 "$program" 2>/dev/null || fail "Glarion ended early; stderr: $(cat err.txt)"
+    if /usr/bin/import -window "$wid" window.png 2>/dev/null; then
+      case $(/usr/bin/identify -format '%wx%h' window.png) in
+        1280x960) /usr/bin/convert window.png -sample 50% -type TrueColor window1x.png ;;
+        640x480) /usr/bin/convert window.png -type TrueColor window1x.png ;;
+        *) sleep 0.1; continue ;;
+      esac
+      diff=$(/usr/bin/compare -metric AE window1x.png "$1" null: 2>&1) && return 0
+    fi
+    sleep 0.1
+  done
+  fail "the window never showed $1 (last capture differs in $diff pixels)"
+}
+
+"$prog" model.vs >out.txt 2>err.txt &
+program=$!
+wid=$(timeout 20 xdotool search --sync --name '^Glarion' | head -1)
+[ -n "$wid" ] || fail "no window appeared; stderr: $(cat err.txt)"
+wait_for_picture start.png
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool key --delay 30 Down Down Down Return
+wait_for_picture drawn.png
+# The focus is now on the clear button: Down reaches quit, Enter leaves.
+xdotool key --delay 30 Down Return
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+wait "$program"
+status=$?
+program=
+[ "$status" = 0 ] || fail "the quit button ended Glarion with status $status"
+grep -q 'After freeing all allocations' GLARION.LOG || fail "no final memory report in GLARION.LOG"
+echo "window equals the headless pictures before and after drawing; quit with status 0"
+cd / && rm -rf "$work"
+exit 0
