@@ -122,7 +122,7 @@ using AudioFormat = FormatArgument<decltype(SDL_OpenAudioDevice)>::type;
 // Rows and columns of the frame that differ from what is on the window.
 struct Dirty {
   int x0 = kScreenWidth, x1 = -1, y0 = kScreenHeight, y1 = -1;
-  bool empty() const { return x1 < x0; }
+  bool empty() const { return x1 < x0 || y1 < y0; }
 };
 
 class Window final : public Driver {
@@ -308,17 +308,26 @@ class Window final : public Driver {
     return d;
   }
 
+  // The part of d that lies on the window surface (all of it, unless the
+  // window manager made the window smaller than the screen).
+  Dirty visible(const Dirty& d) const {
+    const int s = scale_;
+    auto first = [s](int offset) { return offset >= 0 ? 0 : (-offset + s - 1) / s; };
+    return {std::max(d.x0, first(left_)), std::min(d.x1, (surface_->w - left_) / s - 1),
+            std::max(d.y0, first(top_)), std::min(d.y1, (surface_->h - top_) / s - 1)};
+  }
+
   void draw(const Dirty& d) {
     const std::uint8_t* f = frame();
+    for (int y = d.y0; y <= d.y1; ++y)
+      std::memcpy(shown_.data() + y * kScreenWidth + d.x0, f + y * kScreenWidth + d.x0, d.x1 - d.x0 + 1);
+    const Dirty v = visible(d);
+    if (v.empty()) return;
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    for (int y = d.y0; y <= d.y1; ++y) {
-      const std::uint8_t* row = f + y * kScreenWidth;
-      draw_row(row, y, d.x0, d.x1);
-      std::memcpy(shown_.data() + y * kScreenWidth + d.x0, row + d.x0, d.x1 - d.x0 + 1);
-    }
+    for (int y = v.y0; y <= v.y1; ++y) draw_row(f + y * kScreenWidth, y, v.x0, v.x1);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    SDL_Rect r{left_ + d.x0 * scale_, top_ + d.y0 * scale_, (d.x1 - d.x0 + 1) * scale_,
-               (d.y1 - d.y0 + 1) * scale_};
+    SDL_Rect r{left_ + v.x0 * scale_, top_ + v.y0 * scale_, (v.x1 - v.x0 + 1) * scale_,
+               (v.y1 - v.y0 + 1) * scale_};
     if (d.x0 == 0 && d.y0 == 0 && d.x1 == kScreenWidth - 1 && d.y1 == kScreenHeight - 1)
       SDL_UpdateWindowSurface(window_);
     else

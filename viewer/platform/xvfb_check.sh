@@ -100,6 +100,20 @@ diff=$(/usr/bin/compare -metric AE screen001.png headless.png null: 2>&1) ||
 diff=$(/usr/bin/compare -metric AE small.png expect2.png null: 2>&1) ||
   fail "resized window differs from the headless picture in $diff pixels"
 
+# Smaller than the screen (no window manager keeps the minimum size): the
+# middle of the screen shows, nothing is written outside the window.
+xdotool windowsize "$wid" 500 400
+sleep 0.5
+xdotool key F2
+script+=(F2)
+wait_lines '^key ' $((${#expected[@]} + 2))
+/usr/bin/import -window "$wid" tiny.png || fail "cannot capture the small window"
+"$prog" --headless --keys "${script[*]}" --picture headless3.png >headless.txt 2>&1 ||
+  fail "headless run failed: $(cat headless.txt)"
+/usr/bin/convert headless3.png -gravity center -extent 500x400 -type TrueColor expect3.png
+diff=$(/usr/bin/compare -metric AE tiny.png expect3.png null: 2>&1) ||
+  fail "small window differs from the middle of the headless picture in $diff pixels"
+
 xdotool key ctrl+c
 wait "$program"
 status=$?
@@ -116,6 +130,6 @@ wait "$program"
 status=$?
 program=
 [ "$status" = 0 ] && [ "$(tail -1 out.txt)" = "key 3" ] || fail "SIGTERM: status $status, $(tail -1 out.txt)"
-echo "window equals headless picture; $(( ${#expected[@]} + 1 )) key codes as expected"
+echo "window equals headless picture; $(( ${#expected[@]} + 2 )) key codes as expected"
 cd / && rm -rf "$work"
 exit 0
