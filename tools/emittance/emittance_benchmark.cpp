@@ -2,9 +2,13 @@
 // normalisation sweep against one plain pass over the lower triangle.
 //   emittance_benchmark --benchmark_filter=Gray      the exchange at N = 500..4000
 //   emittance_benchmark --make-vf N path             writes a binary VF enclosure of N surfaces
+//   emittance_benchmark --stages path                wall time of each stage of a run on it
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,6 +16,7 @@
 #include "tools/emittance/enclosure.h"
 #include "tools/emittance/gray_exchange.h"
 #include "tools/emittance/test_matrices.h"
+#include "toolsupport/ReadVF.h"
 #include "toolsupport/SaveVF.h"
 
 namespace tolvane {
@@ -110,11 +115,49 @@ BENCHMARK(RowSumsPass)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SweepPlain)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SweepNormalize)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// A closed enclosure: the random exchange areas normalised so that every row sums to its area.
 int MakeVF(int n, const char* path) {
-  const Enclosure e = RandomEnclosure(n, 7u);
-  // Rows of an enclosure sum to about their areas: scale every row sum up to the area.
-  std::vector<float> row(n + 1);
+  Enclosure e = RandomEnclosure(n, 7u);
+  std::vector<float> unit(n + 1, 1.0f), row(n + 1);
+  Normalize(n, unit.data(), e.area.data(), e.G, 1e-9f, 100);
   tools::SaveVF(path, "BENCH", "ENCL", 1, 1, 0, n, e.area.data(), e.emit.data(), e.G, row.data());
+  return 0;
+}
+
+// Wall time of each stage of a Tolvane run on the binary VF file at `path` (made by --make-vf).
+int Stages(const char* path) {
+  tools::VFHeader h;
+  auto start = std::chrono::steady_clock::now();
+  std::vector<std::pair<const char*, double>> times;
+  auto lap = [&](const char* stage) {
+    const auto now = std::chrono::steady_clock::now();
+    times.emplace_back(stage, std::chrono::duration<double>(now - start).count());
+    start = now;
+  };
+  tools::ReadVF(path, h, nullptr, nullptr, nullptr, nullptr, true, false);
+  const int n = h.surface_count;
+  Enclosure e(n);
+  tools::ReadVF(path, h, e.area.data(), e.emit.data(), e.G, nullptr, false, false);
+  lap("ReadVF");
+  std::vector<float> unit(n + 1, 1.0f), row(n + 1);
+  ErrorSummary("black", n, e.area.data(), unit.data(), e.G);
+  lap("ErrorSummary (black)");
+  Normalize(n, unit.data(), e.area.data(), e.G, 1e-7f, 30);
+  lap("Normalize (black)");
+  GrayExchange(n, e.emit.data(), e.area.data(), e.G);
+  lap("GrayExchange");
+  ErrorSummary("gray", n, e.area.data(), e.emit.data(), e.G);
+  Normalize(n, e.emit.data(), e.area.data(), e.G, 1e-7f, 30);
+  ErrorSummary("final", n, e.area.data(), e.emit.data(), e.G);
+  lap("ErrorSummary x2 + Normalize (gray)");
+  const std::string out = std::string(path) + ".gray";
+  tools::SaveVF(out, h.title1, h.title2, h.format, h.enclosure, 1, n, e.area.data(), e.emit.data(), e.G, row.data());
+  lap("SaveVF");
+  std::remove(out.c_str());
+  double total = 0;
+  for (const auto& t : times) total += t.second;
+  for (const auto& t : times) std::printf("%-36s %8.3f s %6.1f %%\n", t.first, t.second, 100 * t.second / total);
+  std::printf("%-36s %8.3f s  (threads %d)\n", "total", total, ExchangeThreads(n));
   return 0;
 }
 
@@ -123,6 +166,7 @@ int MakeVF(int n, const char* path) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--make-vf") == 0) return tolvane::MakeVF(std::atoi(argv[2]), argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "--stages") == 0) return tolvane::Stages(argv[2]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,68 +1,32 @@
 #include "tools/emittance/exchange_kernels.h"
 
-#include <cstring>
+#include "tools/emittance/exchange_kernels_body.h"
 
 namespace tolvane {
+
+namespace avx2 {
+void SubtractDescending(const double* l, const double* x, int lo, int hi, double* out);
+void AddNegDescending4(const double* const u[4], const double* x, int lo, int hi, double* acc);
+void AddNegDescending(const double* u, const double* x, int lo, int hi, double* acc);
+}  // namespace avx2
+
 namespace {
-
-// Four doubles; operations on it are four independent IEEE operations, never fused
-// (the library is built with -ffp-contract=off).
-using v4d = double __attribute__((vector_size(32)));
-
-inline v4d Load(const double* p) {
-  v4d v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline void Store(double* p, v4d v) { std::memcpy(p, &v, sizeof v); }
-inline v4d Splat(double x) { return v4d{x, x, x, x}; }
-
-constexpr int kVectors = kLanes / 4;
-
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 }  // namespace
 
-[[gnu::target_clones("avx2", "default")]]
 void SubtractDescending(const double* l, const double* x, int lo, int hi, double* out) {
-  v4d a[kVectors] = {};
-  for (int k = hi; k >= lo; --k) {
-    const v4d s = Splat(l[k]);
-    const double* xk = x + static_cast<long>(k) * kLanes;
-    for (int v = 0; v < kVectors; ++v) a[v] += s * Load(xk + 4 * v);
-  }
-  for (int v = 0; v < kVectors; ++v) Store(out + 4 * v, Load(out + 4 * v) - a[v]);
+  if (kHaveAvx2) return avx2::SubtractDescending(l, x, lo, hi, out);
+  SubtractDescendingBody(l, x, lo, hi, out);
 }
 
-// Four rows share each load of x; two vectors of lanes at a time keep eight sums in registers.
-[[gnu::target_clones("avx2", "default")]]
 void AddNegDescending4(const double* const u[4], const double* x, int lo, int hi, double* acc) {
-  for (int v = 0; v < kVectors; v += 2) {
-    v4d a[4][2];
-    for (int t = 0; t < 4; ++t)
-      for (int h = 0; h < 2; ++h) a[t][h] = Load(acc + t * kLanes + 4 * (v + h));
-    for (int i = hi; i >= lo; --i) {
-      const double* xi = x + static_cast<long>(i) * kLanes + 4 * v;
-      const v4d n0 = -Load(xi), n1 = -Load(xi + 4);
-      for (int t = 0; t < 4; ++t) {
-        const v4d s = Splat(u[t][i]);
-        a[t][0] += n0 * s;
-        a[t][1] += n1 * s;
-      }
-    }
-    for (int t = 0; t < 4; ++t)
-      for (int h = 0; h < 2; ++h) Store(acc + t * kLanes + 4 * (v + h), a[t][h]);
-  }
+  if (kHaveAvx2) return avx2::AddNegDescending4(u, x, lo, hi, acc);
+  AddNegDescending4Body(u, x, lo, hi, acc);
 }
 
-[[gnu::target_clones("avx2", "default")]]
 void AddNegDescending(const double* u, const double* x, int lo, int hi, double* acc) {
-  v4d a[kVectors];
-  for (int v = 0; v < kVectors; ++v) a[v] = Load(acc + 4 * v);
-  for (int i = hi; i >= lo; --i) {
-    const v4d s = Splat(u[i]);
-    const double* xi = x + static_cast<long>(i) * kLanes;
-    for (int v = 0; v < kVectors; ++v) a[v] += -Load(xi + 4 * v) * s;
-  }
-  for (int v = 0; v < kVectors; ++v) Store(acc + 4 * v, a[v]);
+  if (kHaveAvx2) return avx2::AddNegDescending(u, x, lo, hi, acc);
+  AddNegDescendingBody(u, x, lo, hi, acc);
 }
 
 }  // namespace tolvane

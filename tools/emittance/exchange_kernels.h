@@ -1,6 +1,8 @@
 // Vector kernels of the gray-exchange solve. A block holds kLanes independent right-hand sides
-// side by side: element (row, lane) at block[row * kLanes + lane]. Each lane is computed with
-// exactly the additions and roundings, in exactly the order, of the one-vector algorithm.
+// side by side, its rows running backwards in memory: element (row, lane) at
+// x[lane - row * kLanes], so that the loops over descending rows walk forward through memory.
+// Each lane is computed with exactly the additions and roundings, in exactly the order, of the
+// one-vector algorithm.
 #pragma once
 
 namespace tolvane {

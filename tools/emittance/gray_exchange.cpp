@@ -37,7 +37,8 @@ struct Shared {
   std::atomic<int> read_errno{0};
 };
 
-// Per-thread block of (n + 1) x kLanes doubles, 64-byte aligned.
+// Per-thread block of rows 0..n of kLanes doubles, 64-byte aligned, rows running backwards in
+// memory as the kernels expect; data() is row 0.
 class LaneBlock {
  public:
   explicit LaneBlock(int n)
@@ -49,8 +50,8 @@ class LaneBlock {
   ~LaneBlock() { tools::Free(raw_); }
   LaneBlock(const LaneBlock&) = delete;
   LaneBlock& operator=(const LaneBlock&) = delete;
-  double* row(int i) { return data_ + static_cast<long>(i) * kLanes; }
-  double* data() { return data_; }
+  double* row(int i) { return data_ + static_cast<long>(rows_ - 1 - i) * kLanes; }
+  double* data() { return row(0); }
   void Clear() { std::memset(data_, 0, static_cast<std::size_t>(rows_) * kLanes * sizeof(double)); }
 
  private:
@@ -106,13 +107,18 @@ bool FactorBlock(Shared& sh, int i0, LaneBlock& panel) {
   panel.Clear();
   for (int i = i0; i <= i1; ++i)
     for (int k = 1; k <= i; ++k) panel.row(k)[i - i0] = sh.G[i][k];
+  for (int j = 1; j < i0; ++j) {
+    if (!AwaitRow(sh, j)) return false;
+    if (j >= 2) SubtractDescending(sh.G[j], panel.data(), 1, j - 1, panel.row(j));
+  }
+  // The block's own rows: each is finished, then its column taken by the rows after it.
   double column[kLanes];
-  for (int j = 1; j <= i1; ++j) {
-    if (j >= i0 ? !FinishRow(sh, j, panel, j - i0) : !AwaitRow(sh, j)) return false;
+  for (int j = i0; j <= i1; ++j) {
+    if (!FinishRow(sh, j, panel, j - i0)) return false;
     if (j < 2 || j == i1) continue;
     std::memcpy(column, panel.row(j), sizeof column);
     SubtractDescending(sh.G[j], panel.data(), 1, j - 1, column);
-    for (int r = std::max(0, j + 1 - i0); r < kLanes; ++r) panel.row(j)[r] = column[r];
+    for (int r = j + 1 - i0; r < kLanes; ++r) panel.row(j)[r] = column[r];
   }
   return true;
 }

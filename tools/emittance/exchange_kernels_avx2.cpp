@@ -1,0 +1,16 @@
+// The exchange kernels built for processors with AVX2; called only where the processor has it.
+#include "tools/emittance/exchange_kernels_body.h"
+
+namespace tolvane::avx2 {
+
+void SubtractDescending(const double* l, const double* x, int lo, int hi, double* out) {
+  SubtractDescendingBody(l, x, lo, hi, out);
+}
+void AddNegDescending4(const double* const u[4], const double* x, int lo, int hi, double* acc) {
+  AddNegDescending4Body(u, x, lo, hi, acc);
+}
+void AddNegDescending(const double* u, const double* x, int lo, int hi, double* acc) {
+  AddNegDescendingBody(u, x, lo, hi, acc);
+}
+
+}  // namespace tolvane::avx2
