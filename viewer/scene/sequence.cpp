@@ -19,23 +19,35 @@ struct Constraint {
   std::int32_t first, later;
 };
 
-// The constraints of every pair whose screen boxes intersect, met in the
-// order of the all-pairs loop (so messages come in the same order). The
-// polygon kernel lives only for this stage.
+// Pairs whose planes meet at the overlap's centroid, reported once all
+// pairs are done, in the order in which the all-pairs loop meets them.
+void report_same_planes(std::vector<std::uint64_t>& keys, const SurfaceRecord3D* srf,
+                        const std::int32_t* lpos) {
+  std::sort(keys.begin(), keys.end());
+  for (std::uint64_t key : keys)
+    report_same_plane(srf[lpos[key >> 32]], srf[lpos[key & 0xffffffffu]]);
+}
+
+// The constraints of every pair whose screen boxes intersect. Pairs are met
+// in sweep order; the order of the constraints does not matter, and the
+// messages are put back into the order of the all-pairs loop. The polygon
+// kernel lives only for this stage.
 std::vector<Constraint> pairwise_constraints(const SurfaceRecord3D* srf, const Vec3* xyzt,
                                              const std::int32_t* lpos, int m) {
   poly_kernel_create();
   std::vector<const Polygon*> polygons(m + 1);
   for (int k = 1; k <= m; ++k) polygons[k] = surface_polygon(srf[lpos[k]], xyzt);
   std::vector<Constraint> constraints;
-  for (std::uint64_t key : candidate_pairs(srf, lpos, m)) {
-    const int k = static_cast<int>(key >> 32), l = static_cast<int>(key & 0xffffffffu);
+  std::vector<std::uint64_t> same_plane;
+  candidate_pairs(srf, lpos, m, [&](int k, int l) {
     switch (pair_order(srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l])) {
       case C_FIRST: constraints.push_back({k, l}); break;
       case A_FIRST: constraints.push_back({l, k}); break;
+      case SAME_PLANE: same_plane.push_back(std::uint64_t(k) << 32 | std::uint32_t(l)); break;
       case NO_ORDER: break;
     }
-  }
+  });
+  report_same_planes(same_plane, srf, lpos);
   if (log_file) {
     char report[MEMORY_REPORT_SIZE];
     std::fprintf(log_file, "After all allocations: %s", memory_report(report));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "viewer/core/misc.h"
 
@@ -34,9 +35,7 @@ PairOrder depth_order(const SurfaceRecord3D& C, const SurfaceRecord3D& A, const 
   }
   if (C.ctheta < 0 && A.ctheta > 0) return C_FIRST;
   if (C.ctheta > 0 && A.ctheta < 0) return A_FIRST;
-  error_msg(MSG_ERROR, "v3chk", __LINE__, "Overlap error, surfaces ", int_text(C.nr), " and ",
-            int_text(A.nr), "");
-  return NO_ORDER;
+  return SAME_PLANE;
 }
 
 // A screen box along the sweep axis (lo, hi) and the other axis.
@@ -77,10 +76,6 @@ bool strictly_overlap(const SweepBox& a, const SweepBox& b) {
   return a.hi > b.lo && b.hi > a.lo && a.other_hi > b.other_lo && b.other_hi > a.other_lo;
 }
 
-std::uint64_t pair_key(std::uint32_t a, std::uint32_t b) {
-  return a > b ? (std::uint64_t{a} << 32 | b) : (std::uint64_t{b} << 32 | a);
-}
-
 }  // namespace
 
 bool ordered_pairwise(const SurfaceRecord3D& s) { return s.allfront == 0 && s.ctheta != 0; }
@@ -116,14 +111,18 @@ PairOrder pair_order(const SurfaceRecord3D& C, const Polygon* pc, const SurfaceR
   return order;
 }
 
+void report_same_plane(const SurfaceRecord3D& C, const SurfaceRecord3D& A) {
+  error_msg(MSG_ERROR, "v3chk", __LINE__, "Overlap error, surfaces ", int_text(C.nr), " and ",
+            int_text(A.nr), "");
+}
+
 // Boxes sorted by their low end along the axis; the open list holds the boxes
 // whose high end lies beyond the current low end, the only ones that can
 // still intersect it or a later box.
-std::vector<std::uint64_t> candidate_pairs(const SurfaceRecord3D* srf, const std::int32_t* lpos,
-                                           int m) {
+void candidate_pairs(const SurfaceRecord3D* srf, const std::int32_t* lpos, int m,
+                     const PairVisitor& visit) {
   std::vector<SweepBox> boxes = sweep_boxes(srf, lpos, m, true);
-  std::vector<std::uint64_t> keys;
-  if (boxes.empty()) return keys;
+  if (boxes.empty()) return;
   if (std::vector<SweepBox> by_y = sweep_boxes(srf, lpos, m, false); crowding(by_y) < crowding(boxes))
     boxes.swap(by_y);
   std::sort(boxes.begin(), boxes.end(),
@@ -134,13 +133,15 @@ std::vector<std::uint64_t> candidate_pairs(const SurfaceRecord3D* srf, const std
     for (const SweepBox& o : open) {
       if (o.hi <= b.lo) continue;
       open[kept++] = o;
-      if (strictly_overlap(o, b)) keys.push_back(pair_key(o.k, b.k));
+      if (!strictly_overlap(o, b)) continue;
+      if (o.k > b.k)
+        visit(static_cast<int>(o.k), static_cast<int>(b.k));
+      else
+        visit(static_cast<int>(b.k), static_cast<int>(o.k));
     }
     open.resize(kept);
     open.push_back(b);
   }
-  std::sort(keys.begin(), keys.end());
-  return keys;
 }
 
 int place_fixed_groups(const SurfaceRecord3D* srf, std::int32_t* seq) {

@@ -3,15 +3,17 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <functional>
 
 #include "viewer/core/geometry.h"
 #include "viewer/scene/ovrlap.h"
 
 namespace viewer {
 
-// Outcome of one pair (C, A): which of the two is drawn first.
-enum PairOrder { NO_ORDER = 0, C_FIRST = 1, A_FIRST = 2 };
+// Outcome of one pair (C, A): which of the two is drawn first. SAME_PLANE:
+// no order, because the planes meet at the overlap's centroid and both face
+// the same way (the caller reports it with report_same_plane).
+enum PairOrder { NO_ORDER = 0, C_FIRST = 1, A_FIRST = 2, SAME_PLANE = 3 };
 
 // True for a surface that needs pairwise ordering: not allfront, not edge-on.
 bool ordered_pairwise(const SurfaceRecord3D& s);
@@ -25,16 +27,19 @@ bool boxes_intersect(const SurfaceRecord3D& a, const SurfaceRecord3D& c);
 
 // The pairwise rule for C (higher pairwise index) and A: box test, base
 // rule, overlap, depth boxes, depth at the overlap's centroid (with the
-// facing rule and the "Overlap error" message when the planes meet there).
+// facing rule where the planes meet there).
 PairOrder pair_order(const SurfaceRecord3D& C, const Polygon* pc, const SurfaceRecord3D& A,
                      const Polygon* pa);
+// "Overlap error, surfaces C and A".
+void report_same_plane(const SurfaceRecord3D& C, const SurfaceRecord3D& A);
 
-// The pairs (k, l), k > l, of indices 1..m into lpos whose screen boxes
-// intersect, as keys k << 32 | l in ascending order: the order in which the
-// all-pairs loop would meet them. A sweep over the boxes sorted along one
-// axis, so pairs far apart on that axis are never looked at.
-std::vector<std::uint64_t> candidate_pairs(const SurfaceRecord3D* srf, const std::int32_t* lpos,
-                                           int m);
+// Calls visit(k, l), k > l, for every pair of indices 1..m into lpos whose
+// screen boxes intersect, in no particular order, each pair once. A sweep
+// over the boxes sorted along one axis, so that pairs far apart on that
+// axis are never looked at.
+using PairVisitor = std::function<void(int k, int l)>;
+void candidate_pairs(const SurfaceRecord3D* srf, const std::int32_t* lpos, int m,
+                     const PairVisitor& visit);
 
 // The fixed groups into seq[1.._ntot] (zeroed first): edge-on surfaces, then
 // allfront ones seen from the front; allfront ones seen from behind take the

@@ -22,6 +22,7 @@ void all_pairs(const SurfaceRecord3D* srf, const Vec3* xyzt, const std::int32_t*
       switch (pair_order(srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l])) {
         case C_FIRST: D[l][k] = 2, D[k][l] = 0; break;
         case A_FIRST: D[k][l] = 2, D[l][k] = 0; break;
+        case SAME_PLANE: report_same_plane(srf[lpos[k]], srf[lpos[l]]); break;
         case NO_ORDER: break;
       }
     }

@@ -167,7 +167,11 @@ TEST(CandidatePairs, StrictIntersectionOnly) {
       touching += srf[l].xmax == srf[k].xmin || srf[l].ymax == srf[k].ymin;
     }
   EXPECT_GT(touching, 100);
-  EXPECT_EQ(candidate_pairs(srf.data(), lpos.data(), m), expected);
+  std::vector<std::uint64_t> found;
+  candidate_pairs(srf.data(), lpos.data(), m,
+                  [&](int k, int l) { found.push_back(std::uint64_t(k) << 32 | l); });
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, expected);
 
   SurfaceRecord3D a{}, b{};
   a.xmin = 0, a.xmax = 1, a.ymin = 0, a.ymax = 1;
@@ -218,12 +222,24 @@ Outcome run(const Scene& scene, ViewPoint vp, Order order) {
   return out;
 }
 
+// Every surface defined a second time: many "Overlap error" messages, whose
+// order must be that of the all-pairs loop.
+Scene defined_twice(Scene scene) {
+  const int n = static_cast<int>(scene.srf.size()) - 1;
+  for (int i = 1; i <= n; ++i) {
+    SurfaceRecord3D copy = scene.srf[i];
+    copy.nr = static_cast<int>(scene.srf.size());
+    scene.srf.push_back(copy);
+  }
+  return scene;
+}
+
 TEST(Sequence, SameResultAsTheAllPairsReference) {
-  const Scene scenes[] = {testing::box_grid(6, 5), testing::scattered_plates(60, 1),
+  const Scene scenes[] = {testing::box_grid(6, 5),          testing::scattered_plates(60, 1),
                           testing::scattered_plates(150, 2), testing::scattered_plates(300, 3),
-                          cyclic_planks()};
+                          defined_twice(testing::scattered_plates(80, 4)), cyclic_planks()};
   const ViewPoint views[] = {{-4, -3, 2}, {3, -7, -2}, {0, 0, 9}, {0, 0, -9}, {1, 0, 0}, {-2, 5, 1}};
-  int pairwise_runs = 0, failures = 0;
+  int pairwise_runs = 0, failures = 0, many_messages = 0;
   for (const Scene& scene : scenes)
     for (ViewPoint vp : views) {
       const Outcome fast = run(scene, vp, order_surfaces);
@@ -237,10 +253,12 @@ TEST(Sequence, SameResultAsTheAllPairsReference) {
       EXPECT_EQ(fast.log, reference.log) << where;
       pairwise_runs += !fast.log.empty();
       failures += fast.failed;
+      many_messages += fast.console.find("Overlap error") != fast.console.rfind("Overlap error");
     }
   EXPECT_GT(pairwise_runs, 20);
   EXPECT_GT(failures, 0);
   EXPECT_LT(failures, pairwise_runs);
+  EXPECT_GT(many_messages, 0);
 }
 
 TEST(SequenceFile, EveryComputationBlankLineBetween) {
