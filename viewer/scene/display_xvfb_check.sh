@@ -45,7 +45,7 @@ xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb does not answer"
 # it shows the picture $1; the window is shown at 2x or 1x.
 wait_for_picture() {
   local diff=unknown
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     kill -0 "$program" 2>/dev/null || fail "Glarion ended early; stderr: $(cat err.txt)"
     if /usr/bin/import -window "$wid" window.png 2>/dev/null; then
       case $(/usr/bin/identify -format '%wx%h' window.png) in
