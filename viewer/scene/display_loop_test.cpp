@@ -232,6 +232,19 @@ TEST_F(Loop2D, SideLinesInFourDirections) {
   }
 }
 
+TEST_F(Loop2D, InterruptedDrawingContinuesFromTheStepButton) {
+  // A key after the second segment stops the drawing; the continue button
+  // takes it and hands the focus to the step button, whose acceptance
+  // draws the third segment and waits.
+  Picture part = run("Enter @2:Enter shot:part.png Enter shot:three.png", "part.png");
+  Picture three = read_picture(dir_.file("three.png"));
+  ASSERT_TRUE(part.ok() && three.ok());
+  EXPECT_EQ(15, part.at(604, 232));  // segment 2 drawn
+  EXPECT_EQ(11, part.at(376, 4));    // segment 3 not yet
+  EXPECT_EQ(15, three.at(376, 4));
+  EXPECT_EQ(11, three.at(148, 232));  // segment 4 not yet
+}
+
 TEST_F(Loop2D, StepDrawsOneSegmentPerKeyThenMovesToClear) {
   Picture all = run("Enter shot:all.png", "all.png");
   // Field 2 accepted: segment 1 is drawn and waits; three more keys draw the
