@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <cctype>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "viewer/platform/platform.h"
 #include "viewer/scene/scene_fixtures.h"
@@ -278,6 +281,19 @@ TEST(SequenceFile, EveryComputationBlankLineBetween) {
   ASSERT_TRUE(plat::parse_options(args, error));
   clear_recorded_sequences();
   std::remove(path.c_str());
+}
+
+TEST(SequenceFile, FailedWriteLeavesNoTrace) {
+  namespace fs = std::filesystem;
+  const fs::path work = fs::path(::testing::TempDir()) / ("scene_seq_" + std::to_string(getpid()));
+  fs::create_directories(work / "in_the_way");
+  EXPECT_FALSE(write_file_safely((work / "no_such_folder" / "seq.txt").string(), "1\n"));
+  // A folder where the file should go: the rename fails, the folder stays,
+  // and no temporary is left beside it.
+  EXPECT_FALSE(write_file_safely((work / "in_the_way").string(), "1\n"));
+  EXPECT_TRUE(fs::is_directory(work / "in_the_way"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 1);
+  fs::remove_all(work);
 }
 
 }  // namespace
