@@ -265,7 +265,8 @@ TEST(Sequence, SameResultAsTheAllPairsReference) {
 }
 
 TEST(SequenceFile, EveryComputationBlankLineBetween) {
-  const std::string path = ::testing::TempDir() + "scene_sequence.txt";
+  const std::string path =
+      ::testing::TempDir() + "scene_sequence_" + std::to_string(getpid()) + ".txt";
   std::vector<std::string> args{"--sequence", path};
   std::string error;
   ASSERT_TRUE(plat::parse_options(args, error)) << error;
