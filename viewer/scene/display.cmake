@@ -21,3 +21,7 @@ suite_test(display_test
           ${CMAKE_CURRENT_LIST_DIR}/display_testkit.cpp
   LIBS viewer_platform
   PROGRAMS Glarion)
+
+suite_benchmark(draw_benchmark
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/draw_benchmark.cpp
+  LIBS viewer_scene)
