@@ -47,6 +47,39 @@ void widen(Extent& e, float v) {
   if (v > e.max) e.max = v;
 }
 
+// The one scale for both axes: the axis that needs the smaller one fills the
+// area less a 4-pixel margin on each side, the other is centred. A zero
+// extent divides to infinity and so leaves the scale to the other axis.
+struct Fit {
+  double left, W, top, H;
+  Extent x, y;
+  bool by_x;
+  float s;
+
+  Fit(const ScreenArea& a, Extent ex, Extent ey)
+      : left(8.0 * a.left), W(8.0 * a.width), top(8.0 * a.top), H(16.0 * a.rows), x(ex), y(ey) {
+    const float sx = static_cast<float>((W - 8) / (static_cast<double>(x.max) - x.min));
+    const float sy = static_cast<float>((H - 8) / (static_cast<double>(y.max) - y.min));
+    by_x = sx < sy;
+    s = by_x ? sx : sy;
+  }
+
+  ScreenPoint pixel(float px, float py) const {
+    if (!std::isfinite(s))  // every point on one spot: the centre of the area
+      return {static_cast<std::int32_t>(left + W / 2), static_cast<std::int32_t>(top + H / 2)};
+    double X, Y;
+    if (by_x) {
+      X = left + 4 + s * (static_cast<double>(px) - x.min);
+      Y = top + H / 2 - s * (py - (static_cast<double>(y.max) + y.min) / 2);
+    } else {
+      X = left + W / 2 + s * (px - (static_cast<double>(x.max) + x.min) / 2);
+      Y = top + H - 4 - s * (static_cast<double>(py) - y.min);
+    }
+    return {static_cast<std::int32_t>(std::trunc(X + 0.5)),
+            static_cast<std::int32_t>(std::trunc(Y + 0.5))};
+  }
+};
+
 template <class Point>
 void fit_points(int area, int n, const Point* points, ScreenPoint* pt) {
   if (n < 1) return;
@@ -55,30 +88,8 @@ void fit_points(int area, int n, const Point* points, ScreenPoint* pt) {
     widen(x, points[j].x);
     widen(y, points[j].y);
   }
-  const ScreenArea& a = screen_areas[area];
-  const double left = 8.0 * a.left, W = 8.0 * a.width, top = 8.0 * a.top, H = 16.0 * a.rows;
-  // A zero extent divides to infinity and so leaves the scale to the other axis.
-  const float sx = static_cast<float>((W - 8) / (static_cast<double>(x.max) - x.min));
-  const float sy = static_cast<float>((H - 8) / (static_cast<double>(y.max) - y.min));
-  const bool by_x = sx < sy;
-  const float s = by_x ? sx : sy;
-  if (!std::isfinite(s)) {  // every point on one spot: put it in the centre
-    for (int j = 1; j <= n; ++j)
-      pt[j] = {static_cast<std::int32_t>(left + W / 2), static_cast<std::int32_t>(top + H / 2)};
-    return;
-  }
-  for (int j = 1; j <= n; ++j) {
-    double X, Y;
-    if (by_x) {
-      X = left + 4 + s * (static_cast<double>(points[j].x) - x.min);
-      Y = top + H / 2 - s * (points[j].y - (static_cast<double>(y.max) + y.min) / 2);
-    } else {
-      X = left + W / 2 + s * (points[j].x - (static_cast<double>(x.max) + x.min) / 2);
-      Y = top + H - 4 - s * (static_cast<double>(points[j].y) - y.min);
-    }
-    pt[j] = {static_cast<std::int32_t>(std::trunc(X + 0.5)),
-             static_cast<std::int32_t>(std::trunc(Y + 0.5))};
-  }
+  const Fit fit(screen_areas[area], x, y);
+  for (int j = 1; j <= n; ++j) pt[j] = fit.pixel(points[j].x, points[j].y);
 }
 
 }  // namespace
