@@ -68,6 +68,11 @@ TEST(PictureCheck, ExampleModels) {
     ASSERT_FALSE(scene.surfaces.empty());
     check_scene(scene, path);
   }
+  std::string shapes = std::string(SOURCE_DIR) + "/examples/Glarion-shapes.vs";
+  SCOPED_TRACE("Glarion-shapes.vs");
+  Scene scene = scene_of_shape_form(read_file(shapes));
+  ASSERT_EQ(5u, scene.surfaces.size());
+  check_scene(scene, shapes);
 }
 
 // The reference itself must tell a wrong order from a right one: the same

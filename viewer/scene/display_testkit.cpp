@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -75,6 +77,64 @@ Scene scene_of_vertex_form(const std::string& text) {
       if (kind != 'O') words >> s.base;
       scene.surfaces.push_back(s);
     }
+  }
+  return scene;
+}
+
+namespace {
+
+// The lines of a text without comments (tokens from "!" or "/" on).
+std::vector<std::vector<std::string>> token_lines(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream in(text);
+  std::string line, word;
+  while (std::getline(in, line)) {
+    for (char& ch : line)
+      if (ch == ',' || ch == '\t' || ch == '\r') ch = ' ';
+    std::istringstream words(line);
+    std::vector<std::string> tokens;
+    while (words >> word && word[0] != '!' && word[0] != '/') tokens.push_back(word);
+    if (!tokens.empty()) lines.push_back(tokens);
+  }
+  return lines;
+}
+
+}  // namespace
+
+Scene scene_of_shape_form(const std::string& text) {
+  const double deg = 3.141592653589793 / 180;
+  Scene scene;
+  auto lines = token_lines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(lines[i][0][0])));
+    if (kind == 'E') break;
+    if (kind != 'S' && kind != 'M' && kind != 'N' && kind != 'O') continue;
+    const std::vector<std::string>& head = lines[i];
+    char shape = static_cast<char>(std::toupper(static_cast<unsigned char>(head.at(2)[0])));
+    int base = kind == 'O' ? 0 : std::atoi(head.at(3).c_str());
+    // The placement and the dimensions follow on the next lines.
+    std::vector<double> v;
+    std::size_t need = 5 + (shape == 'R' ? 2 : shape == 'T' ? 6 : 8);
+    while (v.size() < need && ++i < lines.size())
+      for (const std::string& t : lines[i]) v.push_back(std::atof(t.c_str()));
+    if (v.size() < need) break;
+    std::vector<std::pair<double, double>> pq;
+    if (shape == 'R')
+      pq = {{0, v[6]}, {0, 0}, {v[5], 0}, {v[5], v[6]}};
+    else
+      for (std::size_t k = 5; k + 1 < need; k += 2) pq.push_back({v[k], v[k + 1]});
+    double a = v[3] * deg, t = v[4] * deg;
+    int first = static_cast<int>(scene.vertices.size()) + 1;
+    for (std::size_t k = 0; k < 4; ++k) {
+      auto [p, q] = pq[std::min(k, pq.size() - 1)];
+      scene.vertices.push_back({v[0] - p * std::cos(a) - q * std::cos(t) * std::sin(a),
+                                v[1] + p * std::sin(a) - q * std::cos(t) * std::cos(a),
+                                v[2] + q * std::sin(t)});
+    }
+    scene.surfaces.push_back({kind == 'O' ? 'O' : 'S',
+                              {first, first + 1, first + 2, pq.size() == 4 ? first + 3 : 0},
+                              base,
+                              ""});
   }
   return scene;
 }

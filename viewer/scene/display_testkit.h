@@ -45,6 +45,9 @@ std::string geometry_text(const Scene& scene);
 // The scene of a 3-D vertex-form file written one record a line (V, S, M,
 // N and O lines up to the E line; comments and header lines skipped).
 Scene scene_of_vertex_form(const std::string& text);
+// The scene of a 3-D shape-form file (R, T and Q shapes placed by x0, y0,
+// z0, azimuth a and tilt t in degrees); four vertices a surface.
+Scene scene_of_shape_form(const std::string& text);
 
 struct RunResult {
   int status = -1;
