@@ -170,6 +170,29 @@ TEST_F(Loop3D, AnimationDrawsTheSamePicture) {
   EXPECT_EQ(0, drawing_area_differences(picture("animated.png"), picture("all.png")));
 }
 
+// A surface defined twice over a floor: the pair has no order ("Overlap
+// error", acknowledged with a key), and drawing goes on to the end.
+TEST(Loop3DMessages, OverlapErrorIsShownAndTheDrawingGoesOn) {
+  Scene s;
+  s.title = "Square defined twice above a floor";
+  s.vertices = {{0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1},
+                {-1, -1, 0}, {3, -1, 0}, {3, 3, 0}, {-1, 3, 0}};
+  s.surfaces = {{'S', {1, 2, 3, 4}, 0, "top"}, {'S', {1, 2, 3, 4}, 0, "again"},
+                {'S', {5, 6, 7, 8}, 0, "floor"}};
+  TempDir dir;
+  write_file(dir.file("twice.vs"), geometry_text(s));
+  RunResult r = run_glarion(dir, {"--headless", "--keys",
+                                  std::string(kToDrawAll) + "Esc shot:drawn.png Down Enter",
+                                  "twice.vs"});
+  EXPECT_EQ(0, r.status) << r.out << r.err;
+  std::string log = read_file(dir.file("GLARION.LOG"));
+  EXPECT_EQ(1, count_of(log, "Overlap error, surfaces 2 and 1")) << log;
+  EXPECT_EQ(1, count_of(log, "After freeing all allocations: "));
+  Picture drawn = read_picture(dir.file("drawn.png"));
+  ASSERT_TRUE(drawn.ok());
+  EXPECT_GT(drawing_area_count(drawn, 3), 0);  // cos = 0.37 from the default view
+}
+
 // Three sticks, each lying over the next where they cross: no drawing order
 // exists. The fatal message waits for a key and the run ends with status 2.
 TEST(Loop3DFatal, ConstraintCycleEndsTheRunWithStatusTwo) {
