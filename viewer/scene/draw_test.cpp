@@ -12,6 +12,7 @@
 
 #include "viewer/console/grcons.h"
 #include "viewer/console/vga.h"
+#include "viewer/core/geometry.h"
 #include "viewer/core/misc.h"
 #include "viewer/platform/platform.h"
 #include "viewer/scene/draw.h"
@@ -141,6 +142,52 @@ TEST_F(Screen, SurfaceFillFollowsItsCosineAndTheOutlineIsWhite) {
       EXPECT_EQ(OUTLINE_COLOUR, pixel(x, y)) << c.ctheta << " at " << x << "," << y;
     gr_clear_window();
   }
+}
+
+// The prompt line's text layer from its first cell.
+std::string prompt_text() {
+  const std::uint8_t* text = rtext[AREA_PROMPT];
+  std::string s;
+  for (int k = 0; k < 80 && text[k] != 0; ++k) s += static_cast<char>(text[k]);
+  return s;
+}
+
+TEST_F(Screen, StepAndAnimateShowTheSurfaceOnThePromptLine) {
+  std::vector<ScreenPoint> pt{{0, 0}, {200, 100}, {300, 100}, {250, 200}};
+  SurfaceRecord3D srf[2] = {};
+  srf[1].nr = 7;
+  srf[1].nv = 3;
+  srf[1].v[0] = 1, srf[1].v[1] = 2, srf[1].v[2] = 3;
+  srf[1].ctheta = 0.5f;
+  std::strcpy(srf[1].name, "floor");
+  // Step: the wait ends as soon as a key is ready (here the end of the
+  // empty key script); the outline is white again afterwards.
+  draw_surface_3d(1, srf, pt.data(), DRAW_STEP);
+  EXPECT_EQ(" Surface #    7;        floor;  cos(theta) =  0.500", prompt_text());
+  EXPECT_EQ(OUTLINE_COLOUR, pixel(200, 100));
+  EXPECT_EQ(5, pixel(250, 120));
+
+  SurfaceRecord2D seg{};
+  seg.nr = 12;
+  seg.v[0] = 1;
+  seg.v[1] = 2;
+  std::strcpy(seg.name, "bottom");
+  draw_surface_2d(seg, pt.data(), DRAW_STEP);
+  EXPECT_EQ(" Surface #   12;       bottom", prompt_text());
+}
+
+TEST_F(Screen, AnimationPausesThreeTenthsOfASecond) {
+  std::vector<ScreenPoint> pt{{0, 0}, {200, 100}, {300, 100}, {250, 200}};
+  SurfaceRecord3D srf[2] = {};
+  srf[1].nr = 3;
+  srf[1].nv = 3;
+  srf[1].v[0] = 1, srf[1].v[1] = 2, srf[1].v[2] = 3;
+  srf[1].ctheta = 1.0f;
+  std::uint32_t start = plat::ticks();
+  draw_surface_3d(1, srf, pt.data(), DRAW_ANIMATE);
+  EXPECT_EQ(30u, plat::ticks() - start);  // the headless clock is virtual
+  EXPECT_EQ(" Surface #    3", prompt_text());
+  EXPECT_EQ(10, pixel(250, 120));
 }
 
 TEST_F(Screen, SegmentSideLineLiesToTheRightOfTravel) {
