@@ -46,9 +46,18 @@ void GrayBlocked(benchmark::State& state) {
   RunExchange(state, [](int n, Enclosure& e) { GrayExchange(n, e.emit.data(), e.area.data(), e.G); });
 }
 
+// The thread count chosen for small N against its neighbours.
+void GrayThreads(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(1));
+  RunExchange(state, [threads](int n, Enclosure& e) {
+    GrayExchangeThreads(n, e.emit.data(), e.area.data(), e.G, threads);
+  });
+}
+
 BENCHMARK(GrayPlain)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(GrayBlockedOneThread)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kSecond);
 BENCHMARK(GrayBlocked)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kSecond);
+BENCHMARK(GrayThreads)->ArgsProduct({{250, 500, 1000}, {1, 2, 3, 4, 6, 8, 12, 15}})->Unit(benchmark::kMillisecond);
 
 // One plain pass over the lower triangle: every row summed in order.
 void PlainPass(benchmark::State& state) {
@@ -94,26 +103,28 @@ void SweepPlain(benchmark::State& state) {
   }
 }
 
-// Normalize limited to one sweep per iteration (it reports the limit as an ERROR, into no log).
+// Normalize limited to range(1) sweeps per iteration (it reports reaching the limit as an ERROR,
+// into no log); the difference between 11 and 1 sweeps, divided by 10, is the cost of a sweep.
 void SweepNormalize(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Enclosure e = RandomEnclosure(n, 7u);
   std::vector<float> unit(n + 1, 1.0f);
-  for (auto _ : state) Normalize(n, unit.data(), e.area.data(), e.G, 0.0f, 1);
+  for (auto _ : state) Normalize(n, unit.data(), e.area.data(), e.G, 0.0f, static_cast<int>(state.range(1)));
 }
 
 // Copying the lower triangle into the upper one, which Normalize does once per call.
 void Mirror(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Enclosure e = RandomEnclosure(n, 7u);
-  for (auto _ : state) MirrorLower(n, e.G);
+  const int threads = static_cast<int>(state.range(1));
+  for (auto _ : state) MirrorLower(n, e.G, threads);
 }
 
-BENCHMARK(Mirror)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Mirror)->Args({4000, 1})->Args({4000, 15})->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainPass)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RowSumsPass)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SweepPlain)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SweepNormalize)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SweepNormalize)->Args({4000, 1})->Args({4000, 11})->Unit(benchmark::kMillisecond);
 
 // A closed enclosure: the random exchange areas normalised so that every row sums to its area.
 int MakeVF(int n, const char* path) {

@@ -1,9 +1,11 @@
 #include "tools/emittance/enclosure.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
+#include "tools/emittance/threads.h"
 #include "toolsupport/Message.h"
 #include "toolsupport/Texts.h"
 
@@ -49,9 +51,13 @@ double Sweep(int n, const float* target, const float* area, double* const* G, st
     sum += row[i];
     if (have_previous) {
       const double pi = previous[i];
-      for (int j = i + 1; j <= n; ++j) row[j] = (row[j] * pi) * previous[j];
+      for (int j = i + 1; j <= n; ++j) {
+        row[j] = (row[j] * pi) * previous[j];
+        sum += row[j];
+      }
+    } else {
+      for (int j = i + 1; j <= n; ++j) sum += row[j];
     }
-    for (int j = i + 1; j <= n; ++j) sum += row[j];
     if (sum == 0)
       tools::Fatal(kModule, __LINE__,
                    {" Surface ", tools::IntText(i), " sees nothing: its row of view factors sums to zero"});
@@ -65,17 +71,21 @@ double Sweep(int n, const float* target, const float* area, double* const* G, st
 
 }  // namespace
 
-// Tile by tile, so that both the rows read and the rows written stay in cache.
-void MirrorLower(int n, double* const* G) {
+// Tile by tile, so that both the rows read and the rows written stay in cache; the threads take
+// columns of tiles in turn (each writes its own columns of the upper triangle).
+void MirrorLower(int n, double* const* G, int threads) {
   constexpr int kTile = 32;
-  for (int j0 = 1; j0 <= n; j0 += kTile) {
-    const int j1 = std::min(n, j0 + kTile - 1);
-    for (int i0 = 1; i0 <= j1; i0 += kTile) {
-      const int i1 = std::min(j1, i0 + kTile - 1);
-      for (int i = i0; i <= i1; ++i)
-        for (int j = std::max(j0, i + 1); j <= j1; ++j) G[i][j] = G[j][i];
+  std::atomic<int> next{0};
+  RunThreads(threads, [&](int) {
+    for (int j0; (j0 = 1 + kTile * next.fetch_add(1)) <= n;) {
+      const int j1 = std::min(n, j0 + kTile - 1);
+      for (int i0 = 1; i0 <= j1; i0 += kTile) {
+        const int i1 = std::min(j1, i0 + kTile - 1);
+        for (int i = i0; i <= i1; ++i)
+          for (int j = std::max(j0, i + 1); j <= j1; ++j) G[i][j] = G[j][i];
+      }
     }
-  }
+  });
 }
 
 void RowSums(int n, double* const* G, double* sums) {
@@ -115,7 +125,7 @@ void Normalize(int n, const float* target, const float* area, double* const* G, 
   double err = 1;
   int count = 0;
   if (limit > 0) {
-    MirrorLower(n, G);
+    MirrorLower(n, G, WorkerThreads(n));
     for (;;) {
       if (err <= tolerance) {
         tools::LogPrintf("%d normalization iterations.\n", count);

@@ -10,8 +10,8 @@ namespace tolvane {
 void RowSums(int n, double* const* G, double* sums);
 
 // Copies the lower triangle into the upper one, G[i][j] = G[j][i] for j > i, so that a stored
-// column can be read as a contiguous row.
-void MirrorLower(int n, double* const* G);
+// column can be read as a contiguous row; on `threads` threads.
+void MirrorLower(int n, double* const* G, int threads);
 
 // Writes to the log how far each row sum divided by its area lies from its target: the largest
 // and the RMS error and the ten largest errors (at least 5e-7). Changes nothing.

@@ -17,6 +17,7 @@
 #include "tools/emittance/exchange_kernels.h"
 #include "tools/emittance/gray_steps.h"
 #include "tools/emittance/scratch_file.h"
+#include "tools/emittance/threads.h"
 #include "toolsupport/Heap.h"
 
 namespace tolvane {
@@ -59,14 +60,6 @@ class LaneBlock {
   double* data_;
   int rows_;
 };
-
-template <class Work>
-void RunThreads(int threads, Work&& work) {
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
-  work(0);
-  for (auto& thread : pool) thread.join();
-}
 
 // Waits until row j of the factor is final; false when the run is being stopped.
 bool AwaitRow(Shared& sh, int j) {
@@ -187,10 +180,7 @@ void GrayRowsWorker(Shared& sh) {
 
 }  // namespace
 
-int ExchangeThreads(int n) {
-  const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return std::clamp(n / (4 * kLanes), 1, hardware);
-}
+int ExchangeThreads(int n) { return WorkerThreads(n); }
 
 void GrayExchange(int n, const float* emit, const float* area, double* const* G) {
   GrayExchangeThreads(n, emit, area, G, ExchangeThreads(n));
@@ -207,7 +197,7 @@ void GrayExchangeThreads(int n, const float* emit, const float* area, double* co
     for (int t = 0; t < threads; ++t) blocks.push_back(std::make_unique<LaneBlock>(n));
     RunThreads(threads, [&](int t) { FactorWorker(sh, *blocks[t]); });
     if (sh.zero_pivot_row) ZeroPivot(sh.zero_pivot_row);
-    MirrorLower(n, G);
+    MirrorLower(n, G, threads);
     sh.next = 0;
     RunThreads(threads, [&](int t) { SolveWorker(sh, *blocks[t]); });
     if (sh.write_errno) ScratchWriteFailed(sh.write_errno);
