@@ -63,15 +63,18 @@ class LaneBlock {
 
 // Waits until row j of the factor is final; false when the run is being stopped.
 bool AwaitRow(Shared& sh, int j) {
-  for (int spins = 0; sh.rows_done.load(std::memory_order_acquire) < j; ++spins) {
+  for (int spins = 0; sh.rows_done.load(std::memory_order_acquire) < j;) {
     if (sh.stop.load(std::memory_order_relaxed)) return false;
-    if (spins > 64) std::this_thread::yield();
+    if (spins < 64)
+      ++spins;
+    else
+      std::this_thread::yield();
   }
   return true;
 }
 
-// Step b of the factor for row j, whose W values stand in lane r of the panel:
-// L_jk = W_jk / D_k, D_j = M_jj - sum L_jk W_jk; G[j][j] receives 1/D_j.
+// Completes row j of the factor from its W values in lane r of the panel: L_jk = W_jk / D_k
+// (a product with the stored 1/D_k), D_j = M_jj - sum over k of L_jk W_jk, G[j][j] = 1/D_j.
 bool FinishRow(Shared& sh, int j, LaneBlock& panel, int r) {
   double* gj = sh.G[j];
   double s = 0;
