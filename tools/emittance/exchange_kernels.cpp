@@ -6,7 +6,7 @@ namespace tolvane {
 
 namespace avx2 {
 void SubtractDescending(const double* l, const double* x, int lo, int hi, double* out);
-void AddNegDescending4(const double* const u[4], const double* x, int lo, int hi, double* acc);
+void AddNegDescendingRows(const double* const u[kTileRows], const double* x, int lo, int hi, double* acc);
 void AddNegDescending(const double* u, const double* x, int lo, int hi, double* acc);
 }  // namespace avx2
 
@@ -19,9 +19,9 @@ void SubtractDescending(const double* l, const double* x, int lo, int hi, double
   SubtractDescendingBody(l, x, lo, hi, out);
 }
 
-void AddNegDescending4(const double* const u[4], const double* x, int lo, int hi, double* acc) {
-  if (kHaveAvx2) return avx2::AddNegDescending4(u, x, lo, hi, acc);
-  AddNegDescending4Body(u, x, lo, hi, acc);
+void AddNegDescendingRows(const double* const u[kTileRows], const double* x, int lo, int hi, double* acc) {
+  if (kHaveAvx2) return avx2::AddNegDescendingRows(u, x, lo, hi, acc);
+  AddNegDescendingRowsBody(u, x, lo, hi, acc);
 }
 
 void AddNegDescending(const double* u, const double* x, int lo, int hi, double* acc) {

@@ -6,8 +6,8 @@ namespace tolvane::avx2 {
 void SubtractDescending(const double* l, const double* x, int lo, int hi, double* out) {
   SubtractDescendingBody(l, x, lo, hi, out);
 }
-void AddNegDescending4(const double* const u[4], const double* x, int lo, int hi, double* acc) {
-  AddNegDescending4Body(u, x, lo, hi, acc);
+void AddNegDescendingRows(const double* const u[kTileRows], const double* x, int lo, int hi, double* acc) {
+  AddNegDescendingRowsBody(u, x, lo, hi, acc);
 }
 void AddNegDescending(const double* u, const double* x, int lo, int hi, double* acc) {
   AddNegDescendingBody(u, x, lo, hi, acc);

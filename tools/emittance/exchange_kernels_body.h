@@ -35,22 +35,23 @@ inline void SubtractDescendingBody(const double* l, const double* x, int lo, int
 // a + (-x) u is computed as a - x u: IEEE subtraction is addition of the negation, and a
 // product's rounding does not depend on its sign, so both give the same bits.
 
-// Four rows share each load of x; two vectors of lanes at a time keep eight sums in registers.
-inline void AddNegDescending4Body(const double* const u[4], const double* x, int lo, int hi, double* acc) {
+// kTileRows rows share each load of x; two vectors of lanes at a time keep 2 kTileRows sums in
+// registers.
+inline void AddNegDescendingRowsBody(const double* const u[kTileRows], const double* x, int lo, int hi, double* acc) {
   for (int v = 0; v < kVectors; v += 2) {
-    v4d a[4][2];
-    for (int t = 0; t < 4; ++t)
+    v4d a[kTileRows][2];
+    for (int t = 0; t < kTileRows; ++t)
       for (int h = 0; h < 2; ++h) a[t][h] = Load(acc + t * kLanes + 4 * (v + h));
     for (int i = hi; i >= lo; --i) {
       const double* xi = x - static_cast<long>(i) * kLanes + 4 * v;
       const v4d x0 = Load(xi), x1 = Load(xi + 4);
-      for (int t = 0; t < 4; ++t) {
+      for (int t = 0; t < kTileRows; ++t) {
         const v4d s = SplatAt(u[t] + i);
         a[t][0] -= x0 * s;
         a[t][1] -= x1 * s;
       }
     }
-    for (int t = 0; t < 4; ++t)
+    for (int t = 0; t < kTileRows; ++t)
       for (int h = 0; h < 2; ++h) Store(acc + t * kLanes + 4 * (v + h), a[t][h]);
   }
 }

@@ -39,11 +39,11 @@ TEST(ExchangeKernels, DispatchedEqualsPortableBuild) {
   EXPECT_TRUE(SameBits(out, expected, kLanes));
 
   const double* u[4] = {d.l.data(), d.l.data() + 1, d.l.data() + 2, d.l.data() + 3};
-  double acc[4 * kLanes], acc_expected[4 * kLanes];
-  for (int r = 0; r < 4 * kLanes; ++r) acc[r] = acc_expected[r] = 0.25 * r;
-  AddNegDescending4(u, d.rows(), 2, Data::kRows - 4, acc);
-  AddNegDescending4Body(u, d.rows(), 2, Data::kRows - 4, acc_expected);
-  EXPECT_TRUE(SameBits(acc, acc_expected, 4 * kLanes));
+  double acc[kTileRows * kLanes], acc_expected[kTileRows * kLanes];
+  for (int r = 0; r < kTileRows * kLanes; ++r) acc[r] = acc_expected[r] = 0.25 * r;
+  AddNegDescendingRows(u, d.rows(), 2, Data::kRows - kTileRows, acc);
+  AddNegDescendingRowsBody(u, d.rows(), 2, Data::kRows - kTileRows, acc_expected);
+  EXPECT_TRUE(SameBits(acc, acc_expected, kTileRows * kLanes));
 
   AddNegDescending(u[1], d.rows(), 3, Data::kRows - 2, acc);
   AddNegDescendingBody(u[1], d.rows(), 3, Data::kRows - 2, acc_expected);

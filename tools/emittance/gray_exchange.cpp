@@ -120,16 +120,20 @@ bool FactorBlock(Shared& sh, int i0, LaneBlock& panel) {
 }
 
 // Backward stage with L transposed in the upper triangle (G[k][i] = L_ik, i > k): each
-// x_k = x_k + sum over i = n..k+1 of (-x_i) L_ik, four rows at a time over their common range.
+// x_k = x_k + sum over i = n..k+1 of (-x_i) L_ik, kTileRows rows at a time over their common
+// range.
 void Backward(Shared& sh, LaneBlock& x) {
   const int n = sh.n;
   int k = n;
-  alignas(64) double acc[4 * kLanes];
-  for (; k >= 4; k -= 4) {
-    const double* u[4] = {sh.G[k], sh.G[k - 1], sh.G[k - 2], sh.G[k - 3]};
-    for (int t = 0; t < 4; ++t) std::memcpy(acc + t * kLanes, x.row(k - t), kLanes * sizeof(double));
-    AddNegDescending4(u, x.data(), k + 1, n, acc);
-    for (int t = 0; t < 4; ++t) {
+  alignas(64) double acc[kTileRows * kLanes];
+  for (; k >= kTileRows; k -= kTileRows) {
+    const double* u[kTileRows];
+    for (int t = 0; t < kTileRows; ++t) {
+      u[t] = sh.G[k - t];
+      std::memcpy(acc + t * kLanes, x.row(k - t), kLanes * sizeof(double));
+    }
+    AddNegDescendingRows(u, x.data(), k + 1, n, acc);
+    for (int t = 0; t < kTileRows; ++t) {
       AddNegDescending(u[t], x.data(), k - t + 1, k, acc + t * kLanes);
       std::memcpy(x.row(k - t), acc + t * kLanes, kLanes * sizeof(double));
     }
