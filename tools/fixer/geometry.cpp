@@ -10,11 +10,13 @@ namespace {
 
 Vec3 Minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-double Dot(Vec3 a, Vec3 b) {
-  return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
-}
+Dir3 Difference(Vec3 a, Vec3 b) { return {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z}; }
+
+double Dot(Dir3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 float SquaredLength(Vec3 a) { return a.x * a.x + a.y * a.y + a.z * a.z; }
+
+double SquaredLength(Dir3 a) { return a.x * a.x + a.y * a.y + a.z * a.z; }
 
 void LogCornerVertices(Vec3 p, Vec3 q, Vec3 r) {
   tools::LogPrintf("Vertices:\n");
@@ -37,17 +39,15 @@ float Radius(const std::array<Vec3, 4>& c, Vec3 p) {
 
 }  // namespace
 
-Vec3 CornerNormal(Vec3 p, Vec3 q, Vec3 r, std::string_view name) {
-  Vec3 u = Minus(r, q), w = Minus(p, q);
-  double nx = double(u.y) * w.z - double(u.z) * w.y;
-  double ny = double(u.z) * w.x - double(u.x) * w.z;
-  double nz = double(u.x) * w.y - double(u.y) * w.x;
-  double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+Dir3 CornerNormal(Vec3 p, Vec3 q, Vec3 r, std::string_view name) {
+  Dir3 u = Difference(r, q), w = Difference(p, q);
+  Dir3 n{u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
+  double length = std::sqrt(SquaredLength(n));
   if (length <= 1e-12) {
     LogCornerVertices(p, q, r);
     tools::Fatal(MODULE, __LINE__, {"Vertices give invalid area, surface: ", name});
   }
-  return {float(nx / length), float(ny / length), float(nz / length)};
+  return {n.x / length, n.y / length, n.z / length};
 }
 
 // The four corner normals K1..K4 belong to the corners at B, C, D and A; their mean M (kept at
@@ -56,11 +56,10 @@ Planarity TestPlanarity(const std::array<Vec3, 4>& c, std::string_view name) {
   Planarity test;
   test.centroid = Centroid(c);
   float radius = Radius(c, test.centroid);
-  Vec3 k[4];
+  Dir3 k[4];
   for (int i = 0; i < 4; ++i) k[i] = CornerNormal(c[i], c[(i + 1) % 4], c[(i + 2) % 4], name);
-  Vec3 mean{float((double(k[0].x) + k[1].x + k[2].x + k[3].x) * 0.25),
-            float((double(k[0].y) + k[1].y + k[2].y + k[3].y) * 0.25),
-            float((double(k[0].z) + k[1].z + k[2].z + k[3].z) * 0.25)};
+  Dir3 mean{(k[0].x + k[1].x + k[2].x + k[3].x) * 0.25, (k[0].y + k[1].y + k[2].y + k[3].y) * 0.25,
+            (k[0].z + k[1].z + k[2].z + k[3].z) * 0.25};
   double plane = Dot(mean, test.centroid);
   for (int i = 0; i < 4; ++i) test.error[i] = float((Dot(mean, c[i]) - plane) / radius);
   return test;
@@ -73,7 +72,7 @@ bool IsWarped(const Planarity& test) {
 }
 
 bool CutAlongBD(const std::array<Vec3, 4>& c) {
-  return SquaredLength(Minus(c[3], c[1])) > SquaredLength(Minus(c[2], c[0]));
+  return SquaredLength(Difference(c[3], c[1])) > SquaredLength(Difference(c[2], c[0]));
 }
 
 }  // namespace fendrel

@@ -29,6 +29,10 @@ TEST(Planarity, WarpedOnlyAboveTheLimit) {
       {"corner lifted 1e-5: errors about 3.5e-6", WithLift(1e-5f), true},
       {"corner lifted 0.01", RAISED_C, true},
       {"twisted", TWISTED, true},
+      // Errors just below the limit (2.7989e-6, 2.7999e-6): rounding the corner normals or their
+      // mean to single precision would push the largest over it.
+      {"bent strip 0.75 wide", {{{0, 0, 0}, {0.75f, 0, 0.05f}, {0.75f, 1, 0.05000702f}, {0, 1, 0}}}, false},
+      {"bent strip 0.25 wide", {{{0, 0, 0}, {0.25f, 0, 0.05f}, {0.25f, 1, 0.05000589f}, {0, 1, 0}}}, false},
   };
   for (const Case& c : cases) {
     Planarity test = TestPlanarity(c.corner, "s");
@@ -61,6 +65,8 @@ TEST(Planarity, TwoWayCutRunsAlongTheLongerDiagonalAndAlongACOnATie) {
       {"twisted: equal diagonals", TWISTED, false},
       {"unit square: equal diagonals", UNIT_SQUARE, false},
       {"kite with b-d longer", {{{4, 0, 0}, {6, 0, 0}, {6, 1, 0.2f}, {3, 2, 0}}}, true},
+      // b-d longer by 1e-8 in its square: no tie, although single precision would round both to 2.
+      {"b-d longer by a hair", {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 1e-4f}}}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.along_bd, CutAlongBD(c.corner)) << c.what;
 }
@@ -75,7 +81,7 @@ TEST(CornerNormal, UnitNormalByTheRightHandRule) {
       {{0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {float(-M_SQRT1_2), 0, float(M_SQRT1_2)}},
   };
   for (const Case& c : cases) {
-    Vec3 n = CornerNormal(c.p, c.q, c.r, "s");
+    Dir3 n = CornerNormal(c.p, c.q, c.r, "s");
     EXPECT_FLOAT_EQ(c.normal.x, n.x);
     EXPECT_FLOAT_EQ(c.normal.y, n.y);
     EXPECT_FLOAT_EQ(c.normal.z, n.z);
