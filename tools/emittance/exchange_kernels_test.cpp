@@ -38,7 +38,8 @@ TEST(ExchangeKernels, DispatchedEqualsPortableBuild) {
   SubtractDescendingBody(d.l.data(), d.rows(), 1, Data::kRows - 1, expected);
   EXPECT_TRUE(SameBits(out, expected, kLanes));
 
-  const double* u[4] = {d.l.data(), d.l.data() + 1, d.l.data() + 2, d.l.data() + 3};
+  const double* u[kTileRows];
+  for (int t = 0; t < kTileRows; ++t) u[t] = d.l.data() + t;
   double acc[kTileRows * kLanes], acc_expected[kTileRows * kLanes];
   for (int r = 0; r < kTileRows * kLanes; ++r) acc[r] = acc_expected[r] = 0.25 * r;
   AddNegDescendingRows(u, d.rows(), 2, Data::kRows - kTileRows, acc);
