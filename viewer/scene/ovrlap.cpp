@@ -180,11 +180,13 @@ int overlap(const Polygon* P, const Polygon* Q) {
 
 // Each point is compared with its predecessor in the input, not with the
 // merged output; a point close to it is averaged into the last output point.
+// The gaps are taken in double precision, where they are exact.
 int poly_merge(PolyPoint* out, const PolyPoint* in, int n, float t) {
   int m = 0;
   for (int i = 0; i < n; ++i) {
     const PolyPoint& p = in[i == 0 ? n - 1 : i - 1];
-    if (std::fabs(in[i].x - p.x) > t || std::fabs(in[i].y - p.y) > t) {
+    if (std::fabs(static_cast<double>(in[i].x) - p.x) > t ||
+        std::fabs(static_cast<double>(in[i].y) - p.y) > t) {
       out[m++] = in[i];
     } else if (m > 0) {
       out[m - 1] = midpoint(out[m - 1], in[i]);

@@ -136,6 +136,11 @@ TEST(PolyMerge, NearPointsBecomeTheirMidpoint) {
       {"first close to last", {{0, 1e-7f}, {1, 0}, {0, 1}, {0, 0}},
        {{0, 5e-8f}, {1, 0}, {0, 1}, {0, 0}}},
       {"all one spot", {{2, 2}, {2, 2}}, {{2, 2}}},
+      // The gap 2^-22 + 2^-46 - 2^-60 is just above t, though in single
+      // precision it would round down to t itself.
+      {"gap just above t between points of very different size",
+       {{0x1.0004p-46f, 0}, {0x1.000002p-22f, 0}, {0, 1}},
+       {{0x1.0004p-46f, 0}, {0x1.000002p-22f, 0}, {0, 1}}},
   };
   for (const Case& c : cases) {
     PolyPoint out[MAXNVT];
