@@ -196,6 +196,10 @@ TEST(Fendrel, BadRecordsAreFatalAndLeaveTheFileAlone) {
       {"S 1 0 9 3 4 0 0 0.9 bent\n",
        "ERROR Incorrect vertex number, surface: bent\nERROR Incorrect vertex number, surface: bent\n"
        "FATAL Incorrect number of vertices, surface: bent\n"},
+      // Numbers that the shift by the added surfaces would carry beyond the int range.
+      {warped + "O 2147483647 1 2 3 4\nE\n", WARNED + "FATAL Surface number too large to renumber: 2147483647\n"},
+      {warped + "S 2 1 2 4 0 2147483647 0 0.9 sub\nE\n",
+       WARNED + "FATAL Surface number too large to renumber: 2147483647\n"},
       {"S 2 9 2 3 4 0 0 0.9 bent\n" + warped + "E\n",
        "ERROR Incorrect vertex number, surface: bent\n"
        "WARNING Vertices not in common plane: surface wall\n"

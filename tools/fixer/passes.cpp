@@ -1,5 +1,7 @@
 #include "tools/fixer/passes.h"
 
+#include <climits>
+
 #include "tools/fixer/module.h"
 #include "toolsupport/Message.h"
 #include "toolsupport/Texts.h"
@@ -30,8 +32,16 @@ void CheckVertex(const std::string& line, int number, const std::string& path, F
   state.xyz[std::size_t(v->nr)] = v->point;
 }
 
+// A number moved behind the added surfaces; one that would pass the int range stops the rewrite
+// before anything is replaced.
+int Shifted(int number, int added) {
+  if (number > INT_MAX - added)
+    tools::Fatal(MODULE, __LINE__, {"Surface number too large to renumber: ", tools::IntText(number)});
+  return number + added;
+}
+
 void ShiftBase(SurfaceRecord& s, int nS, int added) {
-  if (s.base > nS) s.base += added;
+  if (s.base > nS) s.base = Shifted(s.base, added);
 }
 
 // The added surfaces, their base numbers shifted like those of the other surfaces.
@@ -52,7 +62,7 @@ void RewriteLine(const std::string& line, char letter, FILE* out, int nS, int ad
   if (letter == 'O') {
     std::optional<ObstructionRecord> o = ScanObstruction(line);
     if (!o) tools::Fatal(MODULE, __LINE__, {"Work file of the rewritten data is damaged"});
-    o->nr += added;
+    o->nr = Shifted(o->nr, added);
     WriteObstruction(out, *o);
   } else if (letter == 'M' || letter == 'N' || letter == 'S') {
     std::optional<SurfaceRecord> s = ScanSurface(line);
