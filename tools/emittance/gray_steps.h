@@ -10,16 +10,11 @@ class ScratchFile;
 void SetUpSystem(int n, const float* emit, const float* area, double* const* G, double* b);
 
 // Row i of G from the solution for source i (record i-1 of the file, its first i values):
-// G[i][j] = b_j w_j for j < i, G[i][i] = b_i (w_i - e_i). `w` has room for n values.
+// G[i][j] = b_j w_j for j < i, G[i][i] = b_i (w_i - e_i). `w` is a vector 1..n.
 // Returns 0, or the errno of a failed read.
 int GrayRow(int i, int n, const float* emit, const double* b, const ScratchFile& file, double* w, double* const* G);
 
-// The solve failures detected on worker threads, reported on the calling thread.
-struct SolveFailure {
-  int zero_pivot_row = 0;
-  int write_errno = 0;
-  int read_errno = 0;
-};
+// FATAL "Zero on the diagonal, row <row>".
 [[noreturn]] void ZeroPivot(int row);
 
 }  // namespace tolvane
