@@ -1,5 +1,6 @@
 // The invariants every successfully read geometry keeps; the scene code
 // relies on them, the tests and the fuzz target check them.
+#include <cmath>
 #include <cstdio>
 
 #include "viewer/core/geometry.h"
@@ -24,6 +25,13 @@ bool combine_ok(const Record* srf, int i) {
   return c == 0 || (c >= 1 && c < i && c <= _nsrf && srf[c].cmb == 0);
 }
 
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool derived_finite(const SurfaceRecord3D& r) {
+  return finite(r.dc) && finite(r.ctd) && std::isfinite(r.hc) && std::isfinite(r.rc) &&
+         std::isfinite(r.area);
+}
+
 const char* check_3d() {
   for (int i = 1; i <= _ntot; ++i) {
     const SurfaceRecord3D& r = SRF3[i];
@@ -39,6 +47,7 @@ const char* check_3d() {
     } else if (r.nv == 3 && r.v[3] != 0) {
       return fail("fourth vertex of a triangle", i);
     }
+    if (!derived_finite(r)) return fail("derived fields not finite", i);
     bool needs_base = r.type == SUBS || r.type == MASK || r.type == NULS;
     if (needs_base != (r.base != 0)) return fail("base", i);
     if (!combine_ok(SRF3, i)) return fail("combine", i);

@@ -62,6 +62,18 @@ bool in_base_plane(const SurfaceRecord3D& rec, const SurfaceRecord3D& base, cons
   return true;
 }
 
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Coordinates near the limits of the float range can make a sum or product
+// overflow; such a surface cannot be drawn or compared.
+void check_finite(const SurfaceRecord3D& rec) {
+  if (finite(rec.ctd) && finite(rec.dc) && std::isfinite(rec.rc) && std::isfinite(rec.area) &&
+      std::isfinite(rec.hc))
+    return;
+  error_msg(MSG_ERROR, "getdat", __LINE__, "Vertex coordinates out of range, surface ",
+            int_text(rec.nr), "");
+}
+
 }  // namespace
 
 float centroid_radius(int n, const Vec3* points, Vec3& ctd) {
@@ -108,6 +120,7 @@ void surface_geometry(SurfaceRecord3D& rec, const Vec3* points) {
   else
     rec.area = tri_normal(points[0], points[1], points[2], rec.dc, rec.nr);
   rec.hc = float(-dot(rec.dc, rec.ctd));
+  check_finite(rec);
 }
 
 void check_subsurfaces(SurfaceRecord3D* srf, const Vec3* xyz) {
