@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,19 +17,12 @@ const std::string kTestData = SOURCE_DIR "/tools/emittance/testdata/";
 const std::string kRunning = "\n Tolvane running...\n\n";
 const std::string kDone = "\nDone!\n";
 
-
-class TolvaneRun : public testing::Test {
+class TolvaneRun : public ProgramTest {
  protected:
-  void SetUp() override {
-    folder_ = std::make_unique<ProgramFolder>(PROG_Tolvane,
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
-    folder_->Write("room.vf", ReadFile(kTestData + "room.vf"));
-    folder_->Write("room.em", ReadFile(kTestData + "room.em"));
+  TolvaneRun() : ProgramTest(PROG_Tolvane) {
+    folder().Write("room.vf", ReadFile(kTestData + "room.vf"));
+    folder().Write("room.em", ReadFile(kTestData + "room.em"));
   }
-  const ProgramFolder& folder() const { return *folder_; }
-
- private:
-  std::unique_ptr<ProgramFolder> folder_;
 };
 
 TEST_F(TolvaneRun, UsageText) {

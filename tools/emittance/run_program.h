@@ -1,6 +1,7 @@
 // Test helper: runs a built program from its own scratch folder, as an analyst would.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -71,6 +72,17 @@ class ProgramFolder {
 
  private:
   std::string dir_, name_;
+};
+
+// A test whose folder, named after the running test, holds a copy of the program.
+class ProgramTest : public testing::Test {
+ protected:
+  explicit ProgramTest(const std::string& program)
+      : folder_(program, testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+  const ProgramFolder& folder() const { return folder_; }
+
+ private:
+  ProgramFolder folder_;
 };
 
 }  // namespace tolvane

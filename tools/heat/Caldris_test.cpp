@@ -1,7 +1,6 @@
 // Caldris run as an analyst runs it: arguments, prompts, console, log, exit status, files.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "tools/emittance/run_program.h"
@@ -19,19 +18,13 @@ const std::string kTableHead = "\nSrf #     area    emit    T [K]    q [W/m^2]  
 const std::string kTableFoot = "                                                 =========\n";
 
 
-class CaldrisRun : public testing::Test {
+class CaldrisRun : public tolvane::ProgramTest {
  protected:
-  void SetUp() override {
-    folder_ = std::make_unique<ProgramFolder>(PROG_Caldris,
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+  CaldrisRun() : ProgramTest(PROG_Caldris) {
     // Two surfaces of 1 m^2 that see only each other; the file's emittances are 0.5 and 0.25.
-    folder_->Write("pair.vf", "PAIR BLACK 0 1 0 2\n1 1\n0 1\n1 0\n0.5 0.25\n");
-    folder_->Write("pair.tk", "1 1 300\n2 2 400\n0 0 0\n");
+    folder().Write("pair.vf", "PAIR BLACK 0 1 0 2\n1 1\n0 1\n1 0\n0.5 0.25\n");
+    folder().Write("pair.tk", "1 1 300\n2 2 400\n0 0 0\n");
   }
-  const ProgramFolder& folder() const { return *folder_; }
-
- private:
-  std::unique_ptr<ProgramFolder> folder_;
 };
 
 TEST_F(CaldrisRun, UsageText) {
