@@ -216,6 +216,26 @@ TEST(Fendrel, BadRecordsAreFatalAndLeaveTheFileAlone) {
   }
 }
 
+// The longest line read gets longer when it is re-spaced; the rewrite must still hold all of it
+// and every line after it.
+TEST(Fendrel, LongestSurfaceLineSurvivesTheRewrite) {
+  Sandbox box;
+  const std::string head = "T  long\nF 3\nV 1 0 0 0\nV 2 1 0 0\nV 3 1 1 0.01\nV 4 0 1 0\n";
+  const std::string prefix = "S 1 1 2 3 4 0 0 0.9 ";
+  std::string name(65535 - prefix.size(), 'n');
+  WriteFile(box.Data(), head + prefix + name + "\nS 2 1 2 4 0 0 0 0.5 tri\nO 3 1 2 3 4\nE\n");
+  RunResult run = box.Fendrel({"data.dat", "4"});
+  EXPECT_EQ(0, run.status) << run.error.substr(0, 200);
+  EXPECT_EQ(head + "V    5       0.5       0.5    0.0025\n"
+                   "S    1    5    2    3    0    0    0  0.9  " + name + "\n"
+                   "S    2    1    2    4    0    0    0  0.5  tri\n"
+                   "S    3    5    3    4    0    0    1  0.9  " + name + "-a\n"
+                   "S    4    5    4    1    0    0    1  0.9  " + name + "-b\n"
+                   "S    5    5    1    2    0    0    1  0.9  " + name + "-c\n"
+                   "O    6    1    2    3    4\nE\n",
+            ReadFile(box.Data()));
+}
+
 // A folder is no data file: it is refused like a name that cannot be opened.
 TEST(Fendrel, FolderGivenAsDataFileIsAskedForAgain) {
   Sandbox box;

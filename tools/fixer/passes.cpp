@@ -44,11 +44,18 @@ void ShiftBase(SurfaceRecord& s, int nS, int added) {
   if (s.base > nS) s.base = Shifted(s.base, added);
 }
 
+// Reads the next line of a work file; one longer than the tool ever writes is damage.
+bool NextWorkLine(LineReader& in, std::string& line) {
+  LineReader::Status status = in.Next(line);
+  if (status == LineReader::TOO_LONG) tools::Fatal(MODULE, __LINE__, {"Work file is damaged"});
+  return status == LineReader::LINE;
+}
+
 // The added surfaces, their base numbers shifted like those of the other surfaces.
 void CopyAdded(FILE* add, FILE* out, int nS, int added) {
-  LineReader in(add);
+  LineReader in(add, MAX_WORK_LINE_CHARS);
   std::string line;
-  while (in.Next(line) == LineReader::LINE) {
+  while (NextWorkLine(in, line)) {
     std::optional<SurfaceRecord> s = ScanSurface(line);
     if (!s) tools::Fatal(MODULE, __LINE__, {"Work file of added surfaces is damaged"});
     ShiftBase(*s, nS, added);
@@ -110,10 +117,10 @@ void CheckAndSplit(FILE* data, const std::string& path, int n, FixState& state) 
 }
 
 bool Rewrite(FILE* tmp, FILE* add, FILE* out, int nS, int added) {
-  LineReader in(tmp);
+  LineReader in(tmp, MAX_WORK_LINE_CHARS);
   std::string line;
   bool placed = false;
-  while (in.Next(line) == LineReader::LINE) {
+  while (NextWorkLine(in, line)) {
     char letter = RecordLetter(line);
     if (!placed && (letter == 'E' || letter == '*' || letter == 'O')) {
       CopyAdded(add, out, nS, added);

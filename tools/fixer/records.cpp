@@ -68,7 +68,7 @@ LineReader::Status LineReader::Next(std::string& line) {
     const char* start = block_.data() + at_;
     const char* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - at_));
     std::size_t piece = newline ? std::size_t(newline - start) : end_ - at_;
-    if (line.size() + piece > MAX_LINE_CHARS) {
+    if (line.size() + piece > max_chars_) {
       ++number_;
       return TOO_LONG;
     }

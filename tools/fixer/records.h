@@ -15,12 +15,17 @@ namespace fendrel {
 // Longest line accepted; a longer one is refused rather than split into pieces.
 constexpr std::size_t MAX_LINE_CHARS = 65535;
 
+// Longest line the tool writes to its work files: a line of MAX_LINE_CHARS re-spaced into a
+// surface format (seven numbers of up to 11 digits, the blanks, a suffix) stays within it.
+constexpr std::size_t MAX_WORK_LINE_CHARS = MAX_LINE_CHARS + 128;
+
 // Reads a text file line by line. A line ends at LF; a CR before the LF is dropped; a last line
-// without LF still counts. Lines are read whole, up to MAX_LINE_CHARS characters.
+// without LF still counts. Lines are read whole, up to `max_chars` characters.
 // The reader takes the stream in blocks: it must be the only reader of the stream.
 class LineReader {
  public:
-  explicit LineReader(FILE* stream) : stream_(stream), block_(1 << 16) {}
+  explicit LineReader(FILE* stream, std::size_t max_chars = MAX_LINE_CHARS)
+      : stream_(stream), max_chars_(max_chars), block_(1 << 16) {}
   enum Status { LINE, END, TOO_LONG };
   Status Next(std::string& line);
   int Number() const { return number_; }  // 1-based number of the line last read
@@ -29,6 +34,7 @@ class LineReader {
   bool Refill();
 
   FILE* stream_;
+  std::size_t max_chars_;
   std::vector<char> block_;
   std::size_t at_ = 0, end_ = 0;
   int number_ = 0;
