@@ -1,5 +1,7 @@
 #include "viewer/core/geometry.h"
 
+#include "viewer/core/heap.h"
+
 namespace viewer {
 
 std::int32_t input_form = FORM_NONE;
@@ -16,7 +18,11 @@ SurfaceRecord3D* SRF3 = nullptr;
 Vec2* XY = nullptr;
 SurfaceRecord2D* SRF2 = nullptr;
 
-void reset_geometry_state() {
+void free_geometry() {
+  if (XYZ) vector_free(XYZ, 1, _nvrt, "XYZ");
+  if (SRF3) vector_free(SRF3, 1, _ntot, "SRF3");
+  if (XY) vector_free(XY, 1, _nvrt, "XY");
+  if (SRF2) vector_free(SRF2, 1, _ntot, "SRF2");
   input_form = FORM_NONE;
   _nvrt = _nsrf = nobs = _ntot = 0;
   list_level = encl_flag = 0;

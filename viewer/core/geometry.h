@@ -87,7 +87,9 @@ extern SurfaceRecord2D* SRF2;
 // record that breaks them.
 const char* model_invariant_failure();
 
-// Clears the counts, the texts and the array pointers (tests, fuzzing).
-void reset_geometry_state();
+// Releases whichever arrays are allocated, then clears the counts, the
+// texts and the array pointers (tests, fuzzing; the viewer itself keeps its
+// arrays until it ends).
+void free_geometry();
 
 }  // namespace viewer

@@ -138,10 +138,14 @@ bool surface_beyond_counts(int i, int number_on_line) {
   return true;
 }
 
-bool vertex_beyond_counts(int counter, int number_on_line) {
+bool vertex_start(int& counter) {
+  int n = read_int(TOK_NEXT);
+  ++counter;
+  if (n != counter)
+    error_msg(MSG_ERROR, "getdat", __LINE__, "Vertex out of sequence:", int_text(n), "");
   if (counter <= _nvrt) return false;
   error_msg(MSG_ERROR, "getdat", __LINE__, "Vertex line beyond the counted vertices:",
-            int_text(number_on_line), "");
+            int_text(n), "");
   return true;
 }
 

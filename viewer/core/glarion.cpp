@@ -20,11 +20,6 @@ const char* const usage_text =
     "\n    GLARION - graphic display of view factor vertex/surface data file.\n\n"
     "      GLARIONx  input_file \n\n";
 
-// The driver owns the geometry arrays until the program ends. Their 1-based
-// pointers point just before the blocks, so the block starts are kept here
-// too: a leak checker at the exit then still sees the blocks as in use.
-const void* owned_blocks[2] = {nullptr, nullptr};
-
 namespace {
 
 bool log_open() { return log_file != nullptr && log_file != stdout; }
@@ -87,25 +82,6 @@ void log_counts() {
   std::fputs("\n", log_file);
 }
 
-void allocate_and_read() {
-  if (input_form == FORM_2D) {
-    XY = vector_alloc<Vec2>(1, _nvrt, "XY");
-    owned_blocks[0] = &XY[1];
-    SRF2 = vector_alloc<SurfaceRecord2D>(1, _ntot, "SRF2");
-    owned_blocks[1] = &SRF2[1];
-    read_geo_2d(SRF2, XY);
-    return;
-  }
-  XYZ = vector_alloc<Vec3>(1, _nvrt, "XYZ");
-  owned_blocks[0] = &XYZ[1];
-  SRF3 = vector_alloc<SurfaceRecord3D>(1, _ntot, "SRF3");
-  owned_blocks[1] = &SRF3[1];
-  if (input_form == FORM_3A)
-    read_geo_3a(SRF3, XYZ);
-  else
-    read_geo_3d(SRF3, XYZ);
-}
-
 }  // namespace
 
 bool asks_for_usage(const std::vector<std::string>& args) {
@@ -139,10 +115,38 @@ void open_input(const std::vector<std::string>& args) {
   if (log_open()) std::fprintf(log_file, "Data:  %s\n", input_name);
 }
 
-void read_geometry() {
+void prescan_input() {
   read_token(nullptr, TOK_RESET);
   input_form = prescan(title);
   if (input_form == FORM_3A) _nvrt = 4 * _ntot;
+}
+
+// The driver owns the geometry arrays until the program ends. Their 1-based
+// pointers point just before the blocks, so the block starts are kept here
+// too: a leak checker at the exit then still sees the blocks as in use.
+const void* owned_blocks[2] = {nullptr, nullptr};
+
+void allocate_and_read() {
+  if (input_form == FORM_2D) {
+    XY = vector_alloc<Vec2>(1, _nvrt, "XY");
+    owned_blocks[0] = &XY[1];
+    SRF2 = vector_alloc<SurfaceRecord2D>(1, _ntot, "SRF2");
+    owned_blocks[1] = &SRF2[1];
+    read_geo_2d(SRF2, XY);
+    return;
+  }
+  XYZ = vector_alloc<Vec3>(1, _nvrt, "XYZ");
+  owned_blocks[0] = &XYZ[1];
+  SRF3 = vector_alloc<SurfaceRecord3D>(1, _ntot, "SRF3");
+  owned_blocks[1] = &SRF3[1];
+  if (input_form == FORM_3A)
+    read_geo_3a(SRF3, XYZ);
+  else
+    read_geo_3d(SRF3, XYZ);
+}
+
+void read_geometry() {
+  prescan_input();
   log_counts();
   if (input_form == FORM_NONE)
     error_msg(MSG_FATAL, "glarion", __LINE__,

@@ -24,6 +24,13 @@ void close_log();
 // the program with EXIT_USAGE. Logs "Data:  %s\n".
 void open_input(const std::vector<std::string>& args);
 
+// The pre-scan of input_file: counts, title and input_form (4 vertices a
+// surface in the shape form).
+void prescan_input();
+// Allocates the arrays of input_form (XY/SRF2 for the 2-D form, else
+// XYZ/SRF3) and runs the form's reader on input_file.
+void allocate_and_read();
+
 // Pre-scan, the header lines of the log, allocation of the arrays of the
 // form and the reading pass; closes the geometry file. A file without a
 // valid format line is fatal.

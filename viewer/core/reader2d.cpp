@@ -19,11 +19,7 @@ struct Counters {
 };
 
 void vertex_line(Vec2* xy, Counters& c) {
-  int n = read_int(TOK_NEXT);
-  ++c.vertices;
-  if (n != c.vertices)
-    error_msg(MSG_ERROR, "getdat", __LINE__, "Vertex out of sequence:", int_text(n), "");
-  bool beyond = records::vertex_beyond_counts(c.vertices, n);
+  bool beyond = records::vertex_start(c.vertices);
   Vec2 p;
   p.x = read_float(TOK_NEXT);
   p.y = read_float(TOK_NEXT);

@@ -84,11 +84,7 @@ int read_vertex_number(SurfaceRecord3D& rec, int k, int lo, int n, bool& valid) 
 }
 
 void vertex_line(Vec3* xyz, Counters& c) {
-  int n = read_int(TOK_NEXT);
-  ++c.vertices;
-  if (n != c.vertices)
-    error_msg(MSG_ERROR, "getdat", __LINE__, "Vertex out of sequence:", int_text(n), "");
-  bool beyond = records::vertex_beyond_counts(c.vertices, n);
+  bool beyond = records::vertex_start(c.vertices);
   Vec3 p;
   p.x = read_float(TOK_NEXT);
   p.y = read_float(TOK_NEXT);
@@ -188,42 +184,41 @@ void end_of_3d_pass(SurfaceRecord3D* srf, const Vec3* xyz, int vertices_read, in
   records::stop_on_errors();
 }
 
+// The record loop of both 3-D forms; only the vertex form has vertex lines.
+void read_3d_pass(SurfaceRecord3D* srf, Vec3* xyz, bool shape_form) {
+  records::rewind_input();
+  Counters c;
+  for (;;) {
+    read_token(token_buf, TOK_LINE);
+    char letter = records::record_letter();
+    switch (letter) {
+      case 'T': case 'F': case 'C': case 'G': case 'X': break;
+      case 'S': case 'M': case 'N': case 'O':
+        if (shape_form)
+          shape_form_surface(srf, xyz, letter, c);
+        else
+          vertex_form_surface(srf, xyz, letter, c);
+        break;
+      case 'E': case '*':
+        // Every surface line of the shape form brings its own four vertices.
+        end_of_3d_pass(srf, xyz, shape_form ? 4 * c.surfaces : c.vertices, c.surfaces);
+        return;
+      default:
+        if (letter == 'V' && !shape_form)
+          vertex_line(xyz, c);
+        else
+          records::undefined_identifier();
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 void read_surface_tail(SurfaceRecord3D* srf, int i) { surface_tail(srf, srf[i], i); }
 
-void read_geo_3d(SurfaceRecord3D* srf, Vec3* xyz) {
-  records::rewind_input();
-  Counters c;
-  for (;;) {
-    read_token(token_buf, TOK_LINE);
-    char letter = records::record_letter();
-    switch (letter) {
-      case 'T': case 'F': case 'C': case 'G': case 'X': break;
-      case 'V': vertex_line(xyz, c); break;
-      case 'S': case 'M': case 'N': case 'O': vertex_form_surface(srf, xyz, letter, c); break;
-      case 'E': case '*': end_of_3d_pass(srf, xyz, c.vertices, c.surfaces); return;
-      default: records::undefined_identifier(); break;
-    }
-  }
-}
+void read_geo_3d(SurfaceRecord3D* srf, Vec3* xyz) { read_3d_pass(srf, xyz, false); }
 
-void read_geo_3a(SurfaceRecord3D* srf, Vec3* xyz) {
-  records::rewind_input();
-  Counters c;
-  for (;;) {
-    read_token(token_buf, TOK_LINE);
-    char letter = records::record_letter();
-    switch (letter) {
-      case 'T': case 'F': case 'C': case 'G': case 'X': break;
-      case 'S': case 'M': case 'N': case 'O': shape_form_surface(srf, xyz, letter, c); break;
-      case 'E': case '*':
-        // Every surface line of the shape form brings its own four vertices.
-        end_of_3d_pass(srf, xyz, 4 * c.surfaces, c.surfaces);
-        return;
-      default: records::undefined_identifier(); break;
-    }
-  }
-}
+void read_geo_3a(SurfaceRecord3D* srf, Vec3* xyz) { read_3d_pass(srf, xyz, true); }
 
 }  // namespace viewer

@@ -10,8 +10,7 @@
 #include <string>
 
 #include "viewer/core/geometry.h"
-#include "viewer/core/getdat.h"
-#include "viewer/core/heap.h"
+#include "viewer/core/glarion.h"
 #include "viewer/core/lineinput.h"
 #include "viewer/core/misc.h"
 
@@ -41,17 +40,13 @@ std::string generate(int surfaces) {
 
 void read_file(const std::string& path) {
   input_file = std::fopen(path.c_str(), "r");
-  read_token(nullptr, TOK_RESET);
-  input_form = prescan(title);
-  XYZ = vector_alloc<Vec3>(1, _nvrt, "XYZ");
-  SRF3 = vector_alloc<SurfaceRecord3D>(1, _ntot, "SRF3");
   try {
-    read_geo_3d(SRF3, XYZ);
+    prescan_input();
+    allocate_and_read();
   } catch (const ProgramExit&) {
     // the file past 32767 surfaces ends with "Fix errors in input data"
   }
-  vector_free(XYZ, 1, _nvrt, "XYZ");
-  vector_free(SRF3, 1, _ntot, "SRF3");
+  free_geometry();
   std::fclose(input_file);
   error_count = 0;
 }

@@ -18,9 +18,13 @@ char record_letter();
 // checks the sequence; the counter's new value is returned. letter is 'S',
 // 'M', 'N' or 'O'.
 int surface_start(char letter, int& counter, int& number);
-// A record beyond the pre-scan's counts is reported and must not be stored.
+// A surface record beyond the pre-scan's counts is reported (true) and must
+// not be stored.
 bool surface_beyond_counts(int i, int number_on_line);
-bool vertex_beyond_counts(int counter, int number_on_line);
+// Grows the vertex counter, reads the number on the line and checks its
+// sequence; true when the line lies beyond the counted vertices (reported,
+// and it must not be stored).
+bool vertex_start(int& counter);
 
 // cmb of surface i against the earlier surfaces.
 template <class Record>

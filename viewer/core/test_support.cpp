@@ -2,6 +2,7 @@
 
 #include "viewer/core/geometry.h"
 #include "viewer/core/getdat.h"
+#include "viewer/core/glarion.h"
 #include "viewer/core/heap.h"
 #include "viewer/core/lineinput.h"
 #include "viewer/core/misc.h"
@@ -29,11 +30,7 @@ Outcome run_captured(const std::function<void()>& body) {
 }
 
 void reset_core() {
-  if (XYZ) vector_free(XYZ, 1, _nvrt, "XYZ");
-  if (SRF3) vector_free(SRF3, 1, _ntot, "SRF3");
-  if (XY) vector_free(XY, 1, _nvrt, "XY");
-  if (SRF2) vector_free(SRF2, 1, _ntot, "SRF2");
-  reset_geometry_state();
+  free_geometry();
   error_count = 0;
   error_mode = 0;
   if (input_file) std::fclose(input_file);
@@ -54,20 +51,8 @@ Outcome load(const std::string& text) {
   reset_core();
   set_input(text);
   return run_captured([] {
-    input_form = prescan(title);
-    if (input_form == FORM_3A) _nvrt = 4 * _ntot;
-    if (input_form == FORM_2D) {
-      XY = vector_alloc<Vec2>(1, _nvrt, "XY");
-      SRF2 = vector_alloc<SurfaceRecord2D>(1, _ntot, "SRF2");
-      read_geo_2d(SRF2, XY);
-    } else {
-      XYZ = vector_alloc<Vec3>(1, _nvrt, "XYZ");
-      SRF3 = vector_alloc<SurfaceRecord3D>(1, _ntot, "SRF3");
-      if (input_form == FORM_3A)
-        read_geo_3a(SRF3, XYZ);
-      else
-        read_geo_3d(SRF3, XYZ);
-    }
+    prescan_input();
+    allocate_and_read();
   });
 }
 
