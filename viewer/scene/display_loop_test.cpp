@@ -141,6 +141,22 @@ TEST_F(Loop3D, ViewPointChangesMarkTheSequenceStale) {
   EXPECT_EQ(changed, read_sequences(dir_.file("seq.txt"))[0]);
 }
 
+// In step mode a changed view point takes effect only when field 5 is
+// accepted: arriving there first steps on through the previous sequence.
+TEST_F(Loop3D, StepModeKeepsThePreviousSequenceUntilTheStepButtonIsAccepted) {
+  run("Down Down Down Down Down Enter Enter Enter shot:three.png");
+  // Two surfaces stepped, then x = 4 at field 0, and Down to field 5.
+  run("Down Down Down Down Down Enter Enter PgUp Ctrl-End 4 Enter Down Down Down Down "
+      "shot:arrived.png Enter");
+  Picture three = picture("three.png"), arrived = picture("arrived.png");
+  ASSERT_TRUE(three.ok() && arrived.ok());
+  EXPECT_EQ(0, drawing_area_differences(arrived, three));  // the third surface of the old order
+  auto seqs = read_sequences(dir_.file("seq.txt"));
+  ASSERT_EQ(2u, seqs.size());  // recomputed once the step button was accepted
+  run("Down Down Down Down Down Enter shot:first.png", {"--view", "4,-3,2"});
+  EXPECT_EQ(seqs[1], read_sequences(dir_.file("seq.txt"))[0]);
+}
+
 TEST_F(Loop3D, ViewPointAtTheOriginIsRefusedAndTheFieldStaysActive) {
   // x and y become 0; z = 0 is refused (the message waits for a key), the
   // focus stays on field 2, and z = 5 is then accepted: a view from above.
