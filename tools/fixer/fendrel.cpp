@@ -25,6 +25,8 @@ bool WantsUsage(int argc, char** argv) {
 
 int SubdivisionCount(const char* text) {
   std::optional<int> n = ParseShortInt(text);
+  // An empty piece would end the message, so an empty argument is left out of it.
+  if (!n && *text == '\0') tools::Fatal(MODULE, __LINE__, {" is not an integer"});
   if (!n) tools::Fatal(MODULE, __LINE__, {text, " is not an integer"});
   if (*n != 2 && *n != 4) tools::Fatal(MODULE, __LINE__, {" Second argument should be 2 or 4"});
   return *n;

@@ -159,6 +159,7 @@ TEST(Fendrel, SubdivisionCountMustBe2Or4) {
       {"2.0", "FATAL 2.0 is not an integer\n"},
       {"2 ", "FATAL 2  is not an integer\n"},
       {"40000", "FATAL 40000 is not an integer\n"},
+      {"", "FATAL  is not an integer\n"},  // an empty text must not end the message
       {"3", "FATAL  Second argument should be 2 or 4\n"},
       {"-2", "FATAL  Second argument should be 2 or 4\n"},
   };
