@@ -1,6 +1,7 @@
 #include "tools/emittance/range_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -12,13 +13,17 @@
 namespace tolvane {
 namespace {
 
-std::string WriteTemporary(const std::string& text) {
-  const std::string path = testing::TempDir() + "range_file_test.txt";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  std::fputs(text.c_str(), f);
-  std::fclose(f);
-  return path;
-}
+// A file of this process and test alone (test cases run in parallel processes), removed at the end.
+struct TemporaryText {
+  std::string path = testing::TempDir() + "range_file_test-" + std::to_string(getpid()) + "-" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+  explicit TemporaryText(const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+  ~TemporaryText() { std::remove(path.c_str()); }
+};
 
 TEST(ReadRangeFile, SetsRangesInFileOrder) {
   struct Case {
@@ -42,7 +47,7 @@ TEST(ReadRangeFile, SetsRangesInFileOrder) {
     std::vector<float> values(11, 0.5f);
     const int before = tools::ErrorCount();
     testing::internal::CaptureStderr();
-    ReadRangeFile(WriteTemporary(c.text), "emittance file", 10, values.data(), "Tolvane");
+    ReadRangeFile(TemporaryText(c.text).path, "emittance file", 10, values.data(), "Tolvane");
     const std::string console = testing::internal::GetCapturedStderr();
     EXPECT_EQ(c.errors, tools::ErrorCount() - before) << c.what << "\n" << console;
     EXPECT_EQ(c.values, std::vector<float>(values.begin() + 1, values.end())) << c.what;
@@ -51,7 +56,8 @@ TEST(ReadRangeFile, SetsRangesInFileOrder) {
 
 TEST(ReadRangeFile, ABadLineIsReportedWithFileAndLine) {
   std::vector<float> values(3);
-  const std::string path = WriteTemporary("1 2 0.5\n1 x\n");
+  const TemporaryText file("1 2 0.5\n1 x\n");
+  const std::string& path = file.path;
   testing::internal::CaptureStderr();
   ReadRangeFile(path, "temperature file", 2, values.data(), "Caldris");
   EXPECT_EQ("ERROR  In temperature file " + path + ", line 2: not two surface numbers and a value; line skipped\n",

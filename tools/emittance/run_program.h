@@ -47,12 +47,17 @@ inline std::string MaskedLog(const std::string& log) {
 // A folder holding a copy of the program (its log lands beside it).
 class ProgramFolder {
  public:
+  // The folder is new and private to this process (test cases run in parallel processes).
   ProgramFolder(const std::string& program, const std::string& name)
-      : dir_(testing::TempDir() + name + "/"), name_(std::filesystem::path(program).filename()) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+      : dir_(UniqueFolder(name)), name_(std::filesystem::path(program).filename()) {
     std::filesystem::copy_file(program, dir_ + name_);
   }
+  ~ProgramFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  ProgramFolder(const ProgramFolder&) = delete;
+  ProgramFolder& operator=(const ProgramFolder&) = delete;
   std::string Path(const std::string& file) const { return dir_ + file; }
   void Write(const std::string& file, const std::string& text) const { WriteFile(Path(file), text); }
   std::string Read(const std::string& file) const { return ReadFile(Path(file)); }
@@ -71,6 +76,11 @@ class ProgramFolder {
   }
 
  private:
+  static std::string UniqueFolder(const std::string& name) {
+    std::string pattern = testing::TempDir() + name + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot create a folder like " << pattern;
+    return pattern + "/";
+  }
   std::string dir_, name_;
 };
 
