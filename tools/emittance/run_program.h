@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,10 +89,16 @@ class ProgramFolder {
 class ProgramTest : public testing::Test {
  protected:
   explicit ProgramTest(const std::string& program)
-      : folder_(program, testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+      : folder_(program, FolderName()) {}
   const ProgramFolder& folder() const { return folder_; }
 
  private:
+  // Suite, case and process: cases of the same name in two suites run in parallel under ctest.
+  static std::string FolderName() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(getpid());
+  }
+
   ProgramFolder folder_;
 };
 
