@@ -9,11 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 namespace tools {
 namespace {
 
-// An output in progress: its temporary file and the target it will replace.
+// An output in progress: its temporary file (empty when written in place) and the target.
 struct PendingOutput {
   std::string temporary;
   std::string target;
@@ -24,8 +25,12 @@ std::map<FILE*, PendingOutput>& Pending() {
   return pending;
 }
 
+void RemoveTemporary(const PendingOutput& output) {
+  if (!output.temporary.empty()) std::remove(output.temporary.c_str());
+}
+
 void RemoveTemporariesAtExit() {
-  for (auto& [stream, output] : Pending()) std::remove(output.temporary.c_str());
+  for (auto& [stream, output] : Pending()) RemoveTemporary(output);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -36,6 +41,38 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool IsWriteMode(const char* mode) { return mode[0] == 'w'; }
+
+// Where an output named `path` goes. A symbolic link is followed to the file it names, so that the
+// link stays and that file is replaced. What is not a regular file (a terminal, a pipe, a device)
+// and the process's own descriptors (/dev/stdout, /proc/self/fd/N) are written in place: a rename
+// would put a plain file where the device or link was.
+struct OutputTarget {
+  std::string path;
+  bool in_place;
+};
+
+bool InProcFolder(const std::string& path) {
+  char* real = realpath(FolderOf(path).c_str(), nullptr);
+  bool in_proc = real && std::string_view(real).starts_with("/proc/");
+  std::free(real);
+  return in_proc;
+}
+
+OutputTarget ResolveOutput(const std::string& path) {
+  std::string file = path;
+  struct stat st;
+  for (int links = 0; links < 40 && lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++links) {
+    if (InProcFolder(file)) return {path, true};
+    char target[4096];
+    ssize_t length = readlink(file.c_str(), target, sizeof target);
+    if (length <= 0 || length == static_cast<ssize_t>(sizeof target)) break;
+    std::string next(target, static_cast<std::size_t>(length));
+    file = next.front() == '/' ? next : FolderOf(file) + "/" + next;
+  }
+  if (InProcFolder(file)) return {path, true};
+  if (stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return {path, true};
+  return {file, false};
+}
 
 // Opens a file for reading; a folder is refused like a name that does not open.
 FILE* OpenForReading(const std::string& path, const char* mode) {
@@ -143,22 +180,30 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 bool CanCreate(const std::string& path) {
+  OutputTarget target = ResolveOutput(path);
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
+  if (stat(target.path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return false;
-    if (access(path.c_str(), W_OK) != 0) return false;
+    if (access(target.path.c_str(), W_OK) != 0) return false;
+    if (target.in_place) return true;
   }
   // The file is replaced by a rename from its folder, so the folder must take a new file.
-  std::string folder = FolderOf(path);
+  std::string folder = FolderOf(target.path);
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-FILE* OpenOutput(const std::string& target, const char* mode) {
+FILE* OpenOutput(const std::string& path, const char* mode) {
   static bool cleanup_registered = false;
   if (!cleanup_registered) {
     Pending();  // constructed before the handler is registered, so it outlives the handler
     std::atexit(RemoveTemporariesAtExit);
     cleanup_registered = true;
+  }
+  auto [target, in_place] = ResolveOutput(path);
+  if (in_place) {
+    FILE* stream = std::fopen(target.c_str(), mode);
+    if (stream) Pending()[stream] = PendingOutput{"", target};
+    return stream;
   }
   std::string folder = FolderOf(target);
   std::string name = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
@@ -182,6 +227,10 @@ bool CommitOutput(FILE* stream) {
   if (found == Pending().end()) return false;
   PendingOutput output = found->second;
   Pending().erase(found);
+  if (output.temporary.empty()) {  // written in place
+    bool ok = std::fflush(stream) == 0 && !std::ferror(stream);
+    return (std::fclose(stream) == 0) && ok;
+  }
   bool ok = std::fflush(stream) == 0 && !std::ferror(stream) && fsync(fileno(stream)) == 0;
   // A new file gets the permissions of an ordinary created file; an existing one keeps its own.
   struct stat st;
@@ -204,14 +253,14 @@ void DiscardOutput(FILE* stream) {
   auto found = Pending().find(stream);
   if (found == Pending().end()) return;
   std::fclose(stream);
-  std::remove(found->second.temporary.c_str());
+  RemoveTemporary(found->second);
   Pending().erase(found);
 }
 
 void DiscardAllOutputs() {
   for (auto& [stream, output] : Pending()) {
     std::fclose(stream);
-    std::remove(output.temporary.c_str());
+    RemoveTemporary(output);
   }
   Pending().clear();
 }

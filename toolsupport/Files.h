@@ -38,11 +38,14 @@ FILE* PromptOpen(std::string_view prompt, std::string& path, const char* mode,
 bool SameFile(const std::string& a, const std::string& b);
 
 // True when `path` could be written without truncating anything now: an existing regular file is
-// writable, or a new file can be created in its folder (the folder exists and is writable).
+// writable, or a new file can be created in its folder (the folder exists and is writable). A
+// symbolic link counts as the file it names; a device, pipe or /dev/stdout only has to be writable.
 bool CanCreate(const std::string& path);
 
 // Safe output: a stream onto a new temporary file in the target's folder ("w" text, "wb" binary;
 // identical on this system). nullptr on failure, errno set. Nothing at `target` is touched.
+// A symbolic link is followed: the file it names is replaced and the link stays. A target that is
+// not a regular file (terminal, pipe, device, /dev/stdout) is opened and written in place.
 FILE* OpenOutput(const std::string& target, const char* mode);
 
 // Flushes, fsyncs and closes the stream and renames the temporary over the target, keeping an

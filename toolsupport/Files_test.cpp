@@ -1,7 +1,9 @@
 #include "toolsupport/Files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -207,6 +209,46 @@ TEST(OutputFile, DiscardAndFailedCommitLeaveTheTargetAsItWas) {
   EXPECT_EQ(2, EntryCount(dir.path()));
 
   EXPECT_EQ(nullptr, OpenOutput(dir.File("missing/out"), "w"));
+}
+
+// A link stays a link and the file it names gets the output; a pipe, or a link to one of the
+// process's descriptors as /dev/stdout is, is written in place and stays what it was.
+TEST(OutputFile, LinksAndNonRegularTargetsAreWrittenThroughNotReplaced) {
+  TempDir dir;
+  WriteBytes(dir.File("real.txt"), "old");
+  std::filesystem::create_symlink("real.txt", dir.File("link.txt"));
+  std::filesystem::create_symlink("made.txt", dir.File("dangling.txt"));
+  for (const char* name : {"link.txt", "dangling.txt"}) {
+    EXPECT_TRUE(CanCreate(dir.File(name))) << name;
+    FILE* stream = OpenOutput(dir.File(name), "w");
+    ASSERT_NE(nullptr, stream) << name;
+    std::fputs(name, stream);
+    ASSERT_TRUE(CommitOutput(stream)) << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File(name))) << name;
+  }
+  EXPECT_EQ("link.txt", ReadBytes(dir.File("real.txt")));
+  EXPECT_EQ("dangling.txt", ReadBytes(dir.File("made.txt")));
+
+  ASSERT_EQ(0, mkfifo(dir.File("fifo").c_str(), 0600));
+  int fifo_reader = open(dir.File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  int pipe_ends[2];
+  ASSERT_EQ(0, pipe2(pipe_ends, O_NONBLOCK));  // a failed write must not leave the read waiting
+  std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(pipe_ends[1]), dir.File("stdout"));
+  for (auto [name, reader] : {std::pair{"fifo", fifo_reader}, std::pair{"stdout", pipe_ends[0]}}) {
+    EXPECT_TRUE(CanCreate(dir.File(name))) << name;
+    FILE* stream = OpenOutput(dir.File(name), "w");
+    ASSERT_NE(nullptr, stream) << name;
+    std::fputs("through", stream);
+    ASSERT_TRUE(CommitOutput(stream)) << name;
+    char got[16] = {};
+    EXPECT_EQ(7, read(reader, got, sizeof got)) << name;
+    EXPECT_STREQ("through", got);
+    close(reader);
+  }
+  close(pipe_ends[1]);
+  EXPECT_EQ(std::filesystem::file_type::fifo, std::filesystem::status(dir.File("fifo")).type());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("stdout")));
+  EXPECT_EQ(6, EntryCount(dir.path())) << "no temporary left";
 }
 
 // Whichever way the process ends early, an unfinished output leaves only the old file behind.
