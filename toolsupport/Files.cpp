@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -13,6 +14,9 @@
 
 namespace tools {
 namespace {
+
+// Longest part of a target's name kept in its temporary's name (".<name>.XXXXXX").
+constexpr std::size_t TEMPORARY_NAME_CHARS = 200;
 
 // An output in progress: its temporary file (empty when written in place) and the target.
 struct PendingOutput {
@@ -207,6 +211,8 @@ FILE* OpenOutput(const std::string& path, const char* mode) {
   }
   std::string folder = FolderOf(target);
   std::string name = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+  // Cut so that the temporary's own name stays within the 255 bytes a folder entry may have.
+  name.resize(std::min(name.size(), TEMPORARY_NAME_CHARS));
   std::string temporary = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) return nullptr;

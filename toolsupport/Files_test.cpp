@@ -251,6 +251,18 @@ TEST(OutputFile, LinksAndNonRegularTargetsAreWrittenThroughNotReplaced) {
   EXPECT_EQ(6, EntryCount(dir.path())) << "no temporary left";
 }
 
+// The temporary beside a target with a name of the longest length a folder takes is still valid.
+TEST(OutputFile, LongestNameCanBeWritten) {
+  TempDir dir;
+  std::string target = dir.File(std::string(255, 'n'));
+  FILE* stream = OpenOutput(target, "w");
+  ASSERT_NE(nullptr, stream);
+  std::fputs("long", stream);
+  ASSERT_TRUE(CommitOutput(stream));
+  EXPECT_EQ("long", ReadBytes(target));
+  EXPECT_EQ(1, EntryCount(dir.path()));
+}
+
 // Whichever way the process ends early, an unfinished output leaves only the old file behind.
 TEST(OutputFileDeathTest, UnfinishedOutputsAreRemovedAtExit) {
   TempDir dir;
