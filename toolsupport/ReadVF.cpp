@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +45,22 @@ std::string ValueName(const char* part, int i, int j) {
   return name;
 }
 
+bool IsSpace(int c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The line reader keeps 34 characters: true when one of the six header fields goes on past them
+// (a surface count read from there would be cut short). Text after the six fields is never read.
+bool FieldRunsPastLine(const char* line, FILE* file) {
+  std::size_t length = std::strlen(line);
+  if (length + 1 < HEADER_LINE_BYTES || line[length - 1] == '\n' || IsSpace(line[length - 1])) return false;
+  int next = std::fgetc(file);
+  if (next == EOF || IsSpace(next)) return false;
+  int fields = 0;
+  for (std::size_t k = 0; k < length; ++k) {
+    if (!IsSpace(line[k]) && (k == 0 || IsSpace(line[k - 1]))) ++fields;
+  }
+  return fields <= 6;
+}
+
 void ReadHeader(const std::string& path, VFHeader& header) {
   File file = OpenOrDie(path, "r");
   char line[HEADER_LINE_BYTES];
@@ -50,6 +68,9 @@ void ReadHeader(const std::string& path, VFHeader& header) {
     Message(MSG_FATAL, __FILE__, __LINE__,
             {"Bad VF header in ", path,
              ": expected title1 (up to 15 characters), title2 (up to 7) and four integers"});
+  }
+  if (FieldRunsPastLine(line, file.get())) {
+    Message(MSG_FATAL, __FILE__, __LINE__, {"Bad VF header in ", path, ": a field runs past character 34"});
   }
 }
 

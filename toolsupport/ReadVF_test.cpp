@@ -84,7 +84,7 @@ TEST(ReadVF, ExchangeLayoutKeepsOnlyTheLowerTriangle) {
 TEST(ReadVF, NumbersSpreadOverArbitraryLinesReadTheSame) {
   TempDir dir;
   WriteBytes(dir.File("spread.txt"),
-             "ENCL RUN1 0 1 0 2             \r\n  2\r\n\r\n0.5 0.000000\n0.200000 0.800000\t0.2\n\n0.9\n   0.35");
+             "ENCL RUN1 0 1 0 2       notes that run on past the line reader\r\n  2\r\n\r\n0.5 0.000000\n0.200000 0.800000\t0.2\n\n0.9\n   0.35");
   Loaded spread(dir.File("spread.txt"));
   Loaded golden(TestData("vf2.txt"));
   for (int i = 1; i <= 2; ++i) {
@@ -132,6 +132,8 @@ TEST(ReadVFDeathTest, BadFilesAreFatalWithFileAndValue) {
       {"zero.txt", "ENCL RUN1 0 1 0 0\n", "has no surfaces"},
       {"badhead.txt", "ENCL RUN1 0 1\n1 2\n", "Bad VF header in .*badhead.txt"},
       {"longword.txt", "SIXTEENCHARSWXYZ R 0 1 0 1\n1 1 1\n", "Bad VF header"},
+      // 12 surfaces whose count runs past the 34 characters of the line reader: never read as 1.
+      {"cutcount.txt", "A B 0 1 0" + std::string(24, ' ') + "12\n1 1 1\n", "Bad VF header in .*runs past"},
   };
   for (const Case& c : cases) {
     std::string path = dir.File(c.name);
