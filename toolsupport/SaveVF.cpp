@@ -80,6 +80,10 @@ void SaveVF(const std::string& path, std::string_view title1, std::string_view t
   if (!FormatVFHeader(header, record)) {
     Message(MSG_FATAL, __FILE__, __LINE__, {"VF header fields do not fit in 30 characters: ", path});
   }
+  if (!VFTitlesValid(title1, title2)) {
+    Message(MSG_FATAL, __FILE__, __LINE__,
+            {"VF header titles must be words of at most 15 and 7 characters: ", path});
+  }
   bool binary = format == VF_BINARY;
   Writer out(path, binary ? "wb" : "w");
   out.text() = record + (binary ? "\r\n" : "\n");

@@ -9,8 +9,9 @@ namespace tools {
 // Writes a complete VF file in the form `format` (0 text, 1 binary) from area[1..n], emit[1..n]
 // and the lower triangle of G; `row` is a float vector 1..n used for one row of view factors,
 // F(i,j) = (1 / area(i)) * G[max(i,j)][min(i,j)]. The file is written beside the target and
-// renamed over it only when complete. A format other than 0/1, header fields longer than 30
-// characters, or a failed write is FATAL; an existing file is then left as it was.
+// renamed over it only when complete. A format other than 0/1, titles that are not words of at
+// most 15 and 7 characters, header fields longer than 30 characters, or a failed write is FATAL;
+// an existing file is then left as it was.
 void SaveVF(const std::string& path, std::string_view title1, std::string_view title2, int format, int enclosure,
             int emittances_included, int n, const float* area, const float* emit, double* const* G, float* row);
 

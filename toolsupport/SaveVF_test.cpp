@@ -142,6 +142,10 @@ TEST(SaveVFDeathTest, RefusalsAreFatalAndKeepTheExistingFile) {
       {-1, "ENCL", path, "^FATAL Undefined format: -1\n$"},
       {0, "ABCDEFGHIJKLMNOPQRSTUVW", path, "^FATAL VF header fields do not fit in 30 characters: .*keep.vf\n$"},
       {1, "ENCL", dir.File("no/folder.vf"), "^FATAL Failed to create VF file: .*no/folder.vf\n$"},
+      // Fits in 30 characters, but no reader would take these titles back.
+      {0, "SIXTEENCHARSWXYZ", path, "^FATAL VF header titles must be words of at most 15 and 7 characters: .*keep.vf\n$"},
+      {0, "TWO WORDS", path, "^FATAL VF header titles must be words"},
+      {1, "", path, "^FATAL VF header titles must be words"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(TwoSurfaces().Save(c.target, c.format, c.title1), ExitedWithCode(2), c.console);

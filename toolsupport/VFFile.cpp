@@ -48,6 +48,17 @@ bool ParseVFHeader(std::string_view line, VFHeader& header) {
   return ok;
 }
 
+bool VFTitlesValid(std::string_view title1, std::string_view title2) {
+  auto is_word = [](std::string_view word, std::size_t limit) {
+    if (word.empty() || word.size() > limit) return false;
+    for (char c : word) {
+      if (std::isspace(static_cast<unsigned char>(c)) || c == '\0') return false;
+    }
+    return true;
+  };
+  return is_word(title1, TITLE1_CHARS) && is_word(title2, TITLE2_CHARS);
+}
+
 bool FormatVFHeader(const VFHeader& header, std::string& out) {
   char fields[64];
   int length = std::snprintf(fields, sizeof fields, "%s %s %d %d %d %d", header.title1.c_str(),

@@ -25,6 +25,10 @@ struct VFHeader {
 // when the line does not hold six fields of that kind.
 bool ParseVFHeader(std::string_view line, VFHeader& header);
 
+// True when both titles are single words (not empty, no white space) of at most 15 and 7 characters,
+// the only titles ParseVFHeader reads back.
+bool VFTitlesValid(std::string_view title1, std::string_view title2);
+
 // The 30 blank-padded characters of the header fields; false (out untouched) when they do not fit.
 bool FormatVFHeader(const VFHeader& header, std::string& out);
 
