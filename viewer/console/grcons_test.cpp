@@ -236,6 +236,43 @@ TEST(WindowManager, WaitKeyReturnsTheKeyAndLeavesTheMarkDark) {
   EXPECT_EQ(14, count_colour(32, 33, 1, 14, 15));
 }
 
+// The mark on a white (active) field: lit in colour 13 for 0.2 s, then dark
+// in colour 15 (gone on the white field) for 0.1 s, over and over; the key
+// ends the wait at once and leaves the mark dark.
+TEST(WindowManager, WaitKeyBlinksRedForTwoTenthsAndWhiteForOne) {
+  HeadlessConsole c(
+      "wait:19 shot:u19.png wait:2 shot:u21.png wait:8 shot:u29.png wait:2 shot:u31.png"
+      " wait:20 shot:u51.png wait:4 Enter"
+      " wait:5 shot:b5.png wait:20 shot:b25.png wait:10 shot:b35.png x");
+  gr_select_area(AREA_PANEL);
+  gr_set_cursor(2, 3);
+  gr_draw_cells(2, STYLE_ACTIVE);  // cells 2 and 3 of row 3: pixels 16-31 x 48-63
+  const std::uint32_t red = testing::rgb_of(13), white = testing::rgb_of(15);
+  const std::uint32_t start = plat::ticks();
+  EXPECT_EQ(13, gr_wait_key(0));
+  EXPECT_EQ(start + 55, plat::ticks()) << "the key came 0.55 s into the wait";
+  EXPECT_EQ(0, count_colour(16, 48, 8, 16, 13)) << "the mark is left dark";
+  struct Shot { const char* file; bool lit; };
+  for (const Shot& s : {Shot{"u19.png", true}, Shot{"u21.png", false}, Shot{"u29.png", false},
+                        Shot{"u31.png", true}, Shot{"u51.png", false}}) {
+    testing::Picture p = testing::read_png(s.file);
+    ASSERT_EQ(SCREEN_WIDTH, p.width) << s.file;
+    for (int y = 48; y < 64; ++y)
+      for (int x = 16; x < 24; ++x)
+        ASSERT_EQ(y >= 62 && s.lit ? red : white, p.at(x, y)) << s.file << " " << x << "," << y;
+  }
+  gr_set_cursor(3, 3);
+  EXPECT_EQ('x', gr_wait_key(1));
+  for (const Shot& s : {Shot{"b5.png", true}, Shot{"b25.png", false}, Shot{"b35.png", true}}) {
+    testing::Picture p = testing::read_png(s.file);
+    ASSERT_EQ(SCREEN_WIDTH, p.width) << s.file;
+    for (int y = 48; y < 64; ++y)
+      for (int x = 24; x < 32; ++x)
+        ASSERT_EQ(x == 24 && y >= 49 && y <= 62 && s.lit ? red : white, p.at(x, y))
+            << s.file << " " << x << "," << y;
+  }
+}
+
 TEST(WindowManager, BeepCountsAndTakesItsTime) {
   HeadlessConsole c("");
   int beeps = gr_beep_count();

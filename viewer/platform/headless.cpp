@@ -1,5 +1,7 @@
 // The headless backend: the frame buffer only in memory, keys from the key
 // script, a virtual clock that moves only when the program waits or beeps.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -23,18 +25,20 @@ class Headless final : public Driver {
 
   bool key_ready() override { return !queue_.empty(); }
 
+  // Waits as long as the script makes it wait, then takes the key.
   int read_key() override {
-    wait_key(clock_);
+    while (queue_.empty()) wait_key(UINT32_MAX);
     const int code = queue_.front();
     queue_.pop_front();
     return code;
   }
 
-  // A key wait hands out the next scripted key at once, so it never sleeps.
-  bool wait_key(std::uint32_t) override {
+  // A key wait hands out the next scripted key at once; only a wait step
+  // lets virtual time pass here, up to the deadline.
+  bool wait_key(std::uint32_t deadline) override {
     drawn_ = 0;
-    if (queue_.empty()) next_key();
-    return true;
+    if (queue_.empty()) next_key(deadline);
+    return !queue_.empty();
   }
 
   void sleep_until(std::uint32_t deadline) override {
@@ -58,11 +62,25 @@ class Headless final : public Driver {
   }
 
  private:
-  // Takes the pictures that are due, then queues the next key; when the
-  // script has run out, writes the final picture (once) and queues Ctrl-C.
-  void next_key() {
-    while (next_ < steps_.size() && steps_[next_].kind == ScriptStep::Kind::Shot)
-      shot(steps_[next_++].path);
+  // Takes the pictures that are due and lets the time of wait steps pass
+  // (not beyond the deadline), then queues the next key; when the script
+  // has run out, writes the final picture (once) and queues Ctrl-C.
+  void next_key(std::uint32_t deadline) {
+    for (;;) {
+      while (next_ < steps_.size() && steps_[next_].kind == ScriptStep::Kind::Shot)
+        shot(steps_[next_++].path);
+      if (next_ >= steps_.size() || steps_[next_].kind != ScriptStep::Kind::Wait) break;
+      if (!waiting_) {
+        waiting_ = true;
+        wait_end_ = clock_ + static_cast<std::uint32_t>(steps_[next_].progress);
+      }
+      if (clock_ < wait_end_) {
+        if (deadline > clock_) clock_ = std::min(deadline, wait_end_);
+        if (clock_ < wait_end_) return;
+      }
+      waiting_ = false;
+      ++next_;
+    }
     if (next_ < steps_.size()) {
       queue_.push_back(static_cast<std::uint8_t>(steps_[next_++].code));
       return;
@@ -82,6 +100,8 @@ class Headless final : public Driver {
   std::uint32_t clock_ = 0;
   int drawn_ = 0;
   bool finished_ = false;
+  bool waiting_ = false;       // a wait step has begun
+  std::uint32_t wait_end_ = 0;  // the clock at which it ends
 };
 
 }  // namespace

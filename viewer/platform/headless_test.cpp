@@ -112,6 +112,27 @@ TEST_F(Headless, KeyArrivesAfterTheKthUnitOfADrawing) {
   EXPECT_EQ('x', read_key());
 }
 
+TEST_F(Headless, WaitStepLetsVirtualTimePassAtAKeyWait) {
+  open_headless("wait:25 shot:" + file("late.png") + " a wait:7 b wait:30 c");
+  EXPECT_FALSE(wait_key(10));  // the key waits time out while the step lasts
+  EXPECT_EQ(10u, ticks());
+  EXPECT_FALSE(wait_key(10));  // a deadline already reached lets no time pass
+  EXPECT_EQ(10u, ticks());
+  EXPECT_FALSE(std::filesystem::exists(file("late.png")));
+  EXPECT_TRUE(wait_key(40));   // the key comes when the step ends, not at the deadline
+  EXPECT_EQ(25u, ticks());
+  EXPECT_TRUE(std::filesystem::exists(file("late.png")));
+  EXPECT_EQ('a', read_key());
+  EXPECT_EQ('b', read_key());  // read_key waits the step out
+  EXPECT_EQ(32u, ticks());
+  EXPECT_FALSE(wait_key(40));
+  sleep_until(55);             // other timed waits count towards the step
+  EXPECT_TRUE(wait_key(100));
+  EXPECT_EQ(62u, ticks());
+  EXPECT_EQ('c', read_key());
+  EXPECT_EQ(3, read_key());
+}
+
 TEST_F(Headless, VirtualClockMovesOnlyWhenWaiting) {
   open_headless("a");
   EXPECT_EQ(0u, ticks());

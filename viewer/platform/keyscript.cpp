@@ -66,6 +66,9 @@ int one_key(std::string_view token) {
   return key_code_by_name(token);
 }
 
+// The longest wait step: one hour of virtual time.
+constexpr int kMaxWait = 360000;
+
 class Parser {
  public:
   Parser(std::string_view text, std::vector<ScriptStep>& steps, std::string& error)
@@ -114,6 +117,7 @@ class Parser {
       steps_.push_back({ScriptStep::Kind::Shot, 0, 0, std::string(tok.substr(5))});
       return true;
     }
+    if (tok.size() > 5 && lower(tok.substr(0, 5)) == "wait:") return wait(tok);
     if (tok.size() > 1 && tok[0] == '@') return after_progress(tok);
     const int code = one_key(tok);
     if (code < 0) return fail("unknown key", tok);
@@ -132,6 +136,15 @@ class Parser {
     const int code = colon + 1 < tok.size() ? one_key(tok.substr(colon + 1)) : -1;
     if (code < 0) return fail("unknown key in", tok);
     steps_.push_back({ScriptStep::Kind::KeyAfterProgress, code, count, {}});
+    return true;
+  }
+
+  bool wait(std::string_view tok) {
+    int ticks = -1;
+    auto [end, ec] = std::from_chars(tok.data() + 5, tok.data() + tok.size(), ticks);
+    if (ec != std::errc() || end != tok.data() + tok.size() || ticks < 1 || ticks > kMaxWait)
+      return fail("expected wait:N with N from 1 to 360000 in", tok);
+    steps_.push_back({ScriptStep::Kind::Wait, 0, ticks, {}});
     return true;
   }
 

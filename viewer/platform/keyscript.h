@@ -20,6 +20,14 @@
 //                      progress() of the drawing that follows the previous
 //                      key wait; if the drawing ends sooner, it arrives at
 //                      the next key wait
+//   wait:N             virtual time passes at the key wait: the steps after
+//                      it come N ticks (hundredths of a second, 1-360000)
+//                      after the program reaches the wait; until then the
+//                      program's timed waits for a key return without one,
+//                      so a blinking cursor goes on blinking. Time spent in
+//                      between in other timed waits counts towards the N.
+//                      "wait:25 shot:a.png Enter" pictures the screen 0.25 s
+//                      into a key wait and then gives Enter.
 //
 // Keys are handed out one at a time when the program waits for a key; a
 // shot is taken when the program reaches the key wait that follows the
@@ -33,10 +41,10 @@
 namespace plat {
 
 struct ScriptStep {
-  enum class Kind { Key, KeyAfterProgress, Shot };
+  enum class Kind { Key, KeyAfterProgress, Shot, Wait };
   Kind kind = Kind::Key;
   int code = 0;       // key code (Key, KeyAfterProgress)
-  int progress = 0;   // number of progress() calls (KeyAfterProgress)
+  int progress = 0;   // number of progress() calls (KeyAfterProgress); ticks (Wait)
   std::string path;   // picture file (Shot)
 };
 

@@ -65,6 +65,11 @@ TEST(KeyScript, ShotsAndKeysAfterProgress) {
   EXPECT_EQ(27, steps[2].code);
   EXPECT_EQ('x', steps[3].code);
   EXPECT_EQ("b.png", steps[4].path);
+  ASSERT_TRUE(parse_key_script("WAIT:25 wait:1 x", steps, error)) << error;
+  ASSERT_EQ(3u, steps.size());
+  EXPECT_EQ(ScriptStep::Kind::Wait, steps[0].kind);
+  EXPECT_EQ(25, steps[0].progress);
+  EXPECT_EQ(1, steps[1].progress);
 }
 
 TEST(KeyScript, ErrorsNameTheStep) {
@@ -81,6 +86,9 @@ TEST(KeyScript, ErrorsNameTheStep) {
       {"@3:", "key script, step 1: unknown key in '@3:'"},
       {"@3:Nope", "key script, step 1: unknown key in '@3:Nope'"},
       {"shot:", "key script, step 1: unknown key 'shot:'"},
+      {"wait:0", "key script, step 1: expected wait:N with N from 1 to 360000 in 'wait:0'"},
+      {"x wait:2s", "key script, step 2: expected wait:N with N from 1 to 360000 in 'wait:2s'"},
+      {"wait:360001", "key script, step 1: expected wait:N with N from 1 to 360000 in 'wait:360001'"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptStep> steps;
