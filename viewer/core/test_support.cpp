@@ -33,6 +33,7 @@ void reset_core() {
   free_geometry();
   error_count = 0;
   error_mode = 0;
+  set_console_route(nullptr, nullptr);
   if (input_file) std::fclose(input_file);
   input_file = nullptr;
   read_token(nullptr, TOK_RESET);
