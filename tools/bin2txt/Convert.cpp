@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -30,13 +31,26 @@ bool CheckSize(FILE* binary, int n, std::string& problem) {
   return false;
 }
 
+// Reads one block of n values. The buffer reaches its full size of n values during the first
+// block, growing with the values that arrive: from a pipe, whose size is not checked beforehand,
+// a header with a huge count then ends at the end of the data instead of at an allocation.
+bool ReadBlock(FILE* binary, std::vector<float>& buffer, std::size_t n) {
+  std::size_t got = 0;
+  while (buffer.size() < n) {
+    buffer.resize(std::min(n, std::max<std::size_t>(4096, 2 * buffer.size())));
+    std::size_t want = buffer.size() - got;
+    if (ReadFloatsLE(binary, buffer.data() + got, want) != want) return false;
+    got = buffer.size();
+  }
+  return got == n || ReadFloatsLE(binary, buffer.data(), n) == n;
+}
+
 // The body: areas, N rows of view factors, emittances, each read into the one buffer and written.
 ConvertResult ConvertBody(FILE* binary, FILE* text, int n, std::string& problem) {
-  std::vector<float> buffer(static_cast<std::size_t>(n));
+  std::vector<float> buffer;
   std::string line;
-  line.reserve(buffer.size() * 12);
   for (int block = 0; block < n + 2; ++block) {
-    if (ReadFloatsLE(binary, buffer.data(), buffer.size()) != buffer.size()) {
+    if (!ReadBlock(binary, buffer, static_cast<std::size_t>(n))) {
       problem = block == 0 ? "Input file ends in the areas."
                 : block > n ? "Input file ends in the emittances."
                             : "Input file ends in row " + std::to_string(block) + " of the view factors.";

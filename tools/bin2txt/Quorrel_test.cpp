@@ -1,10 +1,12 @@
 // The converter run as a user runs it: arguments, answers typed at prompts, exit status, console.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
 
+#include "tools/bin2txt/Convert.h"
 #include "toolsupport/Heap.h"
 #include "toolsupport/SaveVF.h"
 #include "toolsupport/TestFiles.h"
@@ -163,6 +165,24 @@ TEST(Quorrel, OutputEqualsSaveVFTextForm) {
   FreeVector(row);
   FreeVector(emit);
   FreeVector(area);
+}
+
+// From a pipe the size cannot be checked beforehand: a header with a huge count ends at the end of
+// the data with a clear line, and the buffer grows only with the values that arrive.
+TEST(Convert, PipeWithAHugeCountEndsInTheAreas) {
+  int ends[2];
+  ASSERT_EQ(0, pipe(ends));
+  std::string bytes = std::string("HUGE X 1 0 0 2147483647").append(7, ' ') + "\r\n" + std::string(40, '\0');
+  ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(ends[1], bytes.data(), bytes.size()));
+  close(ends[1]);
+  FILE* binary = fdopen(ends[0], "rb");
+  TempDir dir;
+  FILE* text = std::fopen(dir.File("out.txt").c_str(), "w");
+  std::string problem;
+  EXPECT_EQ(ConvertResult::ReadFailed, ConvertBinaryToText(binary, text, problem));
+  EXPECT_EQ("Input file ends in the areas.", problem);
+  std::fclose(text);
+  std::fclose(binary);
 }
 
 TEST(Quorrel, ReplacesAnExistingTextFileKeepingItsPermissions) {
