@@ -49,7 +49,7 @@ bool ReadBlock(FILE* binary, std::vector<float>& buffer, std::size_t n) {
 ConvertResult ConvertBody(FILE* binary, FILE* text, int n, std::string& problem) {
   std::vector<float> buffer;
   std::string line;
-  for (int block = 0; block < n + 2; ++block) {
+  for (long long block = 0; block < n + 2LL; ++block) {
     if (!ReadBlock(binary, buffer, static_cast<std::size_t>(n))) {
       problem = block == 0 ? "Input file ends in the areas."
                 : block > n ? "Input file ends in the emittances."
