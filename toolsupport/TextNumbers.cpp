@@ -13,9 +13,6 @@ constexpr std::size_t BUFFER_BYTES = 1 << 16;
 // The white space of the "C" locale, as fscanf skips it.
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// A field longer than this is not a number of any file we read.
-constexpr std::size_t LONGEST_FIELD = 4096;
-
 }  // namespace
 
 TextNumbers::TextNumbers(FILE* stream) : stream_(stream), buffer_(BUFFER_BYTES) {}
@@ -51,15 +48,17 @@ TextNumbers::Result TextNumbers::Next(float& value) {
     if (begin_ < end_) break;
     if (!Fill()) return Result::End;
   }
-  // Make sure the whole field is in the buffer.
+  // Make sure the whole field is in the buffer (which holds up to 64 KiB of one field).
   std::size_t field_end = begin_;
   for (;;) {
     while (field_end < end_ && !IsSpace(buffer_[field_end])) ++field_end;
-    if (field_end < end_ || at_eof_ || field_end - begin_ > LONGEST_FIELD) break;
+    if (field_end < end_ || at_eof_ || (begin_ == 0 && end_ == buffer_.size())) break;
     std::size_t offset = field_end - begin_;
     Fill();
     field_end = begin_ + offset;
   }
+  // A field that fills the whole buffer without ending is refused rather than read in two parts.
+  if (field_end == end_ && !at_eof_) return Result::NotANumber;
   const char* first = buffer_.data() + begin_;
   const char* last = buffer_.data() + field_end;
   const char* digits = first;

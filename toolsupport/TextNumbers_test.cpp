@@ -78,6 +78,26 @@ TEST(TextNumbers, StopsAtFieldThatIsNotANumber) {
   }
 }
 
+// A field is read whole, as fscanf does; one longer than the whole read buffer is refused, never
+// read as two numbers.
+TEST(TextNumbers, FieldLongerThanTheBufferIsRefusedNotReadInTwoParts) {
+  struct Case {
+    std::size_t blanks_before;  // 61000: the field crosses the edge of the first 64 KiB read
+    std::size_t zeros;
+    std::vector<float> values;
+    TextNumbers::Result last;
+  };
+  const Case cases[] = {{0, 5000, {0, 2}, TextNumbers::Result::End},
+                        {61000, 10000, {0, 2}, TextNumbers::Result::End},
+                        {0, 70000, {}, TextNumbers::Result::NotANumber}};
+  for (const Case& c : cases) {
+    TextNumbers::Result last;
+    std::string text = std::string(c.blanks_before, ' ') + "0." + std::string(c.zeros, '0') + "1 2";
+    EXPECT_EQ(c.values, ReadAll(text, last)) << c.blanks_before << " " << c.zeros;
+    EXPECT_EQ(c.last, last) << c.blanks_before << " " << c.zeros;
+  }
+}
+
 TEST(TextNumbers, SkipLineAndFieldsAcrossBufferRefills) {
   // Fields cross the 64 KiB buffer edges; the first line is skipped whatever it holds.
   std::string text = "HEADER 7 8 9 this line is skipped\r\n";
