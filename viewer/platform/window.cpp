@@ -6,6 +6,7 @@
 // next to nothing. Keys come from the event queue, translated to the
 // one-byte codes; waits sleep in SDL_WaitEventTimeout.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -119,6 +120,38 @@ struct FormatArgument<R(A, B, C, D, E)> {
 };
 using AudioFormat = FormatArgument<decltype(SDL_OpenAudioDevice)>::type;
 
+// X protocol errors while the window is taken down. SDL wakes a wait by
+// sending a message to the window over a second X connection; under load
+// the server can handle that message after the window is already gone, and
+// the error then reaches Xlib when SDL_Quit closes that connection. Xlib's
+// default handler would end the program with status 1 there, so the
+// handler installed here ignores errors during the take-down and passes
+// all others on. It must be in place before SDL_Init: SDL saves the handler
+// it finds and puts it back before it closes its connections. libX11 is
+// looked up at run time, as SDL loads it; without it nothing is installed.
+namespace x_errors {
+
+using Handler = int (*)(void* display, void* error_event);
+Handler xlib_handler = nullptr;
+bool taking_down = false;
+
+int on_error(void* display, void* error_event) {
+  if (taking_down || !xlib_handler) return 0;
+  return xlib_handler(display, error_event);
+}
+
+void install_once() {
+  static bool tried = false;
+  if (tried) return;
+  tried = true;
+  void* lib = dlopen("libX11.so.6", RTLD_LAZY);  // kept loaded for the handler
+  if (!lib) return;
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "XSetErrorHandler"))) xlib_handler = set(on_error);
+}
+
+}  // namespace x_errors
+
 // Rows and columns of the frame that differ from what is on the window.
 struct Dirty {
   int x0 = kScreenWidth, x1 = -1, y0 = kScreenHeight, y1 = -1;
@@ -128,9 +161,11 @@ struct Dirty {
 class Window final : public Driver {
  public:
   ~Window() override {
+    x_errors::taking_down = true;
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
+    x_errors::taking_down = false;
   }
 
   bool open(const std::string& title) override {
@@ -138,6 +173,7 @@ class Window final : public Driver {
     // Wayland is tried only where a compositor is announced: its library
     // complains on standard error when there is none.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
+    x_errors::install_once();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     // X11 (and the offscreen driver of tests) has its own window surface,
     // cheaper than a renderer (which starts a thread per core under a
