@@ -179,6 +179,19 @@ TEST_F(Reader, DegenerateTriangleLogsItsCornersBeforeTheMessage) {
       log.text().substr(0, log.text().find("\n *** fatal") + 1));
 }
 
+TEST_F(Reader, ShapeFormDegenerateTriangleLogsItsPlacedCorners) {
+  // z0 typed as -0 and points below the shape's origin: the full rotation
+  // (with the plane's third coordinate 0) gives +0 for every z.
+  testing::CapturedLog log;
+  auto out = load("F 3a\nS 1 T 0 0 0.5 line\n1 2 -0 0 0  0 -1  1 -1  2 -1\nE\n");
+  EXPECT_EQ(EXIT_FATAL, out.status);
+  EXPECT_EQ(
+      "Vertices:\n  1.000000  3.000000  0.000000\n  0.000000  3.000000  0.000000\n"
+      "  -1.000000  3.000000  0.000000\n"
+      " Vertices give invalid area, surface 1\n",
+      log.text().substr(0, log.text().find("\n *** fatal") + 1));
+}
+
 TEST_F(Reader, PrescanCountsReadsTitleAndControlWords) {
   auto out = load("T   Two rooms  \nC list=5,encl = 1\nF 3\nF 2\nC eps 7 encl=0\n"
                   "V 1 0 0\nV 2 1 0\nVertex 3 1 1\nS 1 1 2 0 0 0 0.5 a\nS 2 2 3 0 0 0 0.5 b\n"

@@ -149,11 +149,15 @@ int read_shape(char shape, PlanePoint (&pt)[4]) {
   return nv;
 }
 
-// Places a plane point: p along the azimuth's horizontal, q up the tilted plane.
+// Places a plane point: p along the azimuth's horizontal, q up the tilted
+// plane. The plane's third coordinate w is 0; its terms stay in the sums so
+// that the signs of zero results come out as in the full rotation.
 Vec3 place(const PlanePoint& pt, double x0, double y0, double z0, double a, double t) {
-  double s = pt.q * std::cos(t);
+  const double w = 0;
+  double s = pt.q * std::cos(t) - w * std::sin(t);
   return {float(x0 - pt.p * std::cos(a) - s * std::sin(a)),
-          float(y0 + pt.p * std::sin(a) - s * std::cos(a)), float(z0 + pt.q * std::sin(t))};
+          float(y0 + pt.p * std::sin(a) - s * std::cos(a)),
+          float(z0 + pt.q * std::sin(t) + w * std::cos(t))};
 }
 
 void shape_form_surface(SurfaceRecord3D* srf, Vec3* xyz, char letter, Counters& c) {
