@@ -3,6 +3,7 @@
 target_sources(viewer_scene PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/display_2d.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display_3d.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display_buttons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/draw_fill.cpp)
 
