@@ -7,31 +7,12 @@
 set -u
 prog=$1
 work=$2
-skip() { echo "SKIP: $*"; exit 77; }
-fail() { echo "FAIL: $* (files in $work)"; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh" || exit 1
 
-for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || skip "$tool not installed"; done
-for tool in /usr/bin/import /usr/bin/convert /usr/bin/compare; do
-  [ -x "$tool" ] || skip "$tool not installed"
-done
+xvfb_need_tools /usr/bin/import /usr/bin/convert /usr/bin/compare
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "cannot use $work"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
-xvfb=$!
-program=
-cleanup() {
-  [ -n "$program" ] && kill "$program" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || skip "Xvfb did not start: $(head -c 300 xvfb.log)"
-export DISPLAY=:$(head -1 display.txt)
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb does not answer"
+xvfb_start
 
 # Waits (bounded) until the output has at least $2 lines matching $1.
 wait_lines() {
