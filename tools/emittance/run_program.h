@@ -8,22 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "toolsupport/TestFiles.h"
+
 namespace tolvane {
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+// A file's bytes, and a file made of the given bytes.
+inline constexpr auto& ReadFile = tools::testing::ReadBytes;
+inline constexpr auto& WriteFile = tools::testing::WriteBytes;
 
 // A log with its clock readings replaced by "*" ("Time:  *", "   * seconds ...") and the source
 // line numbers of message locations by 0.

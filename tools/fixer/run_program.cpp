@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace fendrel_test {
@@ -82,17 +80,6 @@ std::string MakeScratchFolder() {
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
   Scratch().paths.push_back(pattern);
   return pattern;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
 }
 
 }  // namespace fendrel_test

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "toolsupport/TestFiles.h"
+
 namespace fendrel_test {
 
 struct RunResult {
@@ -29,7 +31,8 @@ std::vector<RunResult> RunPrograms(const std::vector<RunOptions>& runs);
 // A fresh, empty folder under the system's temporary folder, removed with its contents at exit.
 std::string MakeScratchFolder();
 
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& content);
+// A file's bytes, and a file made of the given bytes.
+inline constexpr auto& ReadFile = tools::testing::ReadBytes;
+inline constexpr auto& WriteFile = tools::testing::WriteBytes;
 
 }  // namespace fendrel_test
