@@ -7,7 +7,9 @@
 set -u
 prog=$1
 work=$2
-. "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh" || exit 1
+here=${BASH_SOURCE[0]%/*}
+[ "$here" = "${BASH_SOURCE[0]}" ] && here=.
+. "$here/xvfb_lib.sh" || exit 1
 
 xvfb_need_tools /usr/bin/import /usr/bin/convert /usr/bin/compare
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "cannot use $work"

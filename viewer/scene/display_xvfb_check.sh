@@ -9,7 +9,9 @@ set -u
 prog=$1
 model=$2
 work=$3
-. "$(dirname "${BASH_SOURCE[0]}")/../platform/xvfb_lib.sh" || exit 1
+here=${BASH_SOURCE[0]%/*}
+[ "$here" = "${BASH_SOURCE[0]}" ] && here=.
+. "$here/../platform/xvfb_lib.sh" || exit 1
 
 xvfb_need_tools /usr/bin/import /usr/bin/convert /usr/bin/compare /usr/bin/identify
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "cannot use $work"
