@@ -256,6 +256,40 @@ TEST_F(Reader, VertexFormRecordsHoldFieldsAndDerivedValues) {
   EXPECT_EQ(3, wall.nr);
 }
 
+TEST_F(Reader, DerivedFieldsKeepTheWidthOfEveryStoredIntermediate) {
+  // A tilted quadrilateral and a triangle on three of its corners, with
+  // coordinates that are not exact in binary: the centroid summed in float,
+  // the normal's components formed in double from the float coordinates and
+  // stored as floats, the radius and plane constant from double products.
+  auto out = load("F 3\nV 1 0.1 0.2 1.07\nV 2 3.3 0.4 2.07\nV 3 2.9 2.6 2.39\nV 4 0.3 2.2 1.53\n"
+                  "S 1 1 2 3 4 0 0 0.5 q\nS 2 1 2 3 0 0 0 0.5 t\nE\n");
+  ASSERT_EQ(-1, out.status) << out.console;
+  struct Expected {
+    float ctd[3], dc[3], rc, area, hc;
+  } expected[2] = {
+      {{0x1.a66668p+0f, 0x1.599998p+0f, 0x1.c3d708p+0f},
+       {-0x1.20fd4ep-2f, -0x1.8151bcp-3f, 0x1.e1a62ap-1f},
+       0x1.06928ap+1f, 0x1.a05c8ep+2f, -0x1.e1a624p-1f},
+      {{0x1.0ccccep+1f, 0x1.11111p+0f, 0x1.d7e4bp+0f},
+       {-0x1.20fd4cp-2f, -0x1.8151c4p-3f, 0x1.e1a62ap-1f},
+       0x1.280aap+1f, 0x1.e464fap+1f, -0x1.e1a624p-1f},
+  };
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    const SurfaceRecord3D& r = SRF3[i];
+    const Expected& e = expected[i - 1];
+    EXPECT_EQ(e.ctd[0], r.ctd.x);
+    EXPECT_EQ(e.ctd[1], r.ctd.y);
+    EXPECT_EQ(e.ctd[2], r.ctd.z);
+    EXPECT_EQ(e.dc[0], r.dc.x);
+    EXPECT_EQ(e.dc[1], r.dc.y);
+    EXPECT_EQ(e.dc[2], r.dc.z);
+    EXPECT_EQ(e.rc, r.rc);
+    EXPECT_EQ(e.area, r.area);
+    EXPECT_EQ(e.hc, r.hc);
+  }
+}
+
 TEST_F(Reader, WarpedQuadrilateralHasAShortenedMeanNormal) {
   // The corner of vertex 3 lifted by 0.01: flat enough is not asked here,
   // the mean of the two triangle normals is.
