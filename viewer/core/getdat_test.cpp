@@ -336,6 +336,22 @@ TEST_F(Reader, ShapeFormPlacesRectanglesByAzimuthAndTilt) {
   }
 }
 
+TEST_F(Reader, ShapeFormPlacementAtOddAnglesIsRoundedOnlyWhenStored) {
+  // a = 30, t = 60: angles and products in double, each corner rounded once.
+  auto out = load("F 3a\nS 1 R 0 0 0.5 p\n1.5 -0.25 2 30 60 2.2 1.3\nE\n");
+  ASSERT_EQ(-1, out.status) << out.console;
+  const Vec3 corners[4] = {{0x1.2cccccp+0f, -0x1.a03698p-1f, 0x1.901b4cp+1f},
+                           {1.5f, -0.25f, 2.0f},
+                           {-0x1.9efb6ap-2f, 0x1.b33334p-1f, 2.0f},
+                           {-0x1.75e41ap-1f, 0x1.25f93ap-2f, 0x1.901b4cp+1f}};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(corners[k].x, XYZ[k + 1].x);
+    EXPECT_EQ(corners[k].y, XYZ[k + 1].y);
+    EXPECT_EQ(corners[k].z, XYZ[k + 1].z);
+  }
+}
+
 TEST_F(Reader, ShapeFormTriangleOwnsFourVerticesTheFourthAtItsThirdCorner) {
   auto out = load("F 3A\nS 1 T 0 0 0.5 tri\n0 0 0 0 0\n0 0 1 0\n0 1\nO 2 Q\n0 0 1 0 0 0 0 1 0 1 1 0 1\nE\n");
   ASSERT_EQ(-1, out.status) << out.console;
