@@ -135,6 +135,42 @@ TEST(TransformVertices, AppliesTheRows) {
   EXPECT_NEAR(xyzt[2].z, 0, 1e-6);
 }
 
+// Bit for bit: view point (-4,-3,2) and vertices not exact in binary. The
+// expected values were worked out apart from this code, with every stored
+// quantity (direction, r, a, b, matrix entries, view-space coordinates, scale)
+// rounded to float and the sums and products between them formed in double.
+TEST(ViewTransform, PinnedBitForBit) {
+  reset_view_state();
+  const ViewMatrix M = accept({-4, -3, 2});
+  const float rows[3][3] = {
+      {0x1.333332p-1f, -0x1.99999ap-1f, 0.0f},
+      {0x1.303e46p-2f, 0x1.c85d66p-3f, 0x1.db614cp-1f},
+      {-0x1.7c4dd6p-1f, -0x1.1d3a6p-1f, 0x1.7c4dd6p-2f},
+  };
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(M.m[r][c], rows[r][c]) << r << "," << c;
+
+  Vec3 xyz[5] = {{}, {0.1f, 0.7f, 1.3f}, {-2.9f, 0.3f, 0.05f}, {1.7f, -1.1f, 2.6f},
+                 {0.35f, 2.2f, -0.45f}};
+  const Vec3 want[5] = {{},
+                        {-0x1p-1f, 0x1.6488f8p+0f, 0x1.303e42p-6f},
+                        {-0x1.fae148p+0f, -0x1.7f2808p-1f, 0x1.00b48ap+1f},
+                        {0x1.e66666p+0f, 0x1.56460ep+1f, 0x1.434224p-2f},
+                        {-0x1.8ccccep+0f, 0x1.6949f2p-3f, -0x1.a71698p+0f}};
+  const ScreenPoint pixels[5] = {{}, {315, 175}, {118, 460}, {634, 4}, {175, 337}};
+  Vec3 xyzt[5];
+  ScreenPoint pt[5];
+  transform_vertices(4, M, xyz, xyzt);
+  fit_to_area(AREA_DRAW, 4, xyzt, pt);
+  for (int j = 1; j <= 4; ++j) {
+    EXPECT_EQ(xyzt[j].x, want[j].x) << j;
+    EXPECT_EQ(xyzt[j].y, want[j].y) << j;
+    EXPECT_EQ(xyzt[j].z, want[j].z) << j;
+    EXPECT_EQ(pt[j].x, pixels[j].x) << j;
+    EXPECT_EQ(pt[j].y, pixels[j].y) << j;
+  }
+}
+
 // Drawing area: pixel columns 112..639, rows 0..463.
 TEST(FitToArea, FillsOneAxisAndCentresTheOther) {
   struct Case {
