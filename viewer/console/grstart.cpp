@@ -9,6 +9,7 @@
 #include "viewer/console/grcons_internal.h"
 #include "viewer/console/vga.h"
 #include "viewer/core/misc.h"
+#include "viewer/platform/platform.h"
 
 namespace viewer {
 
@@ -102,7 +103,8 @@ void gr_shutdown(int how) {
 void gr_abort() {
   if (error_mode == 2) gr_shutdown(0);
   vid_show_cursor();
-  program_exit(ending_by_ctrl_c ? EXIT_NORMAL : EXIT_FATAL);
+  // A batch run whose pictures could not all be written has failed.
+  program_exit(ending_by_ctrl_c && plat::picture_failures() == 0 ? EXIT_NORMAL : EXIT_FATAL);
 }
 
 void note_fatal_message() { fatal_shown = true; }

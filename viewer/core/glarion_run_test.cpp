@@ -193,6 +193,22 @@ TEST_F(GlarionRun, RunGoesOnWithoutALogWhenItCannotBeCreated) {
   EXPECT_EQ(0u, r.out.find(" Max index < min index: SRF3\n *** fatal ***       file/function: heap,"));
 }
 
+TEST_F(GlarionRun, PictureThroughALinkAndAFailedPictureEndsWithStatusTwo) {
+  write_file(dir_ / "real.png", "old");
+  fs::create_symlink("real.png", dir_ / "shot.png");
+  RunOutcome r = run({"--keys", "Tab", "--picture", "shot.png", "room.vs"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "shot.png"));
+  EXPECT_EQ("\x89PNG", read_file(dir_ / "real.png").substr(0, 4));
+
+  for (const char* keys : {"Tab", kQuit}) {  // ended as by Ctrl-C, and by the quit button
+    SCOPED_TRACE(keys);
+    r = run({"--keys", std::string("shot:missing/a.png ") + keys, "room.vs"});
+    EXPECT_EQ(2, r.status);
+    EXPECT_EQ("cannot write picture missing/a.png\n", read_file(dir_ / "stderr.txt"));
+  }
+}
+
 TEST_F(GlarionRun, ShapeFormCountsFourVerticesPerSurfaceAndLaterFormLineWins) {
   write_file(dir_ / "shapes.vs",
              "F 3\nF 3a\nS 1 R 0 0 0.5 a\n0 0 0 0 0 1 1\nS 2 R 0 0 0.5 b\n0 0 1 0 0 1 1\n"

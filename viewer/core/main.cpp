@@ -24,5 +24,5 @@ int main(int argc, char** argv) {
   viewer::read_geometry();
   viewer::run_scene();
   viewer::write_final_report();
-  return viewer::EXIT_NORMAL;
+  return plat::picture_failures() == 0 ? viewer::EXIT_NORMAL : viewer::EXIT_FATAL;
 }

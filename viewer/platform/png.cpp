@@ -1,14 +1,13 @@
 // Pictures of the screen: an 8-bit palette PNG of the 640 x 480 frame with
-// the palette as shown (8-bit levels), written through a temporary file in
-// the target's folder and renamed over it, so a failure leaves no half file.
+// the palette as shown (8-bit levels), written through write_output, so a
+// failure leaves no half file.
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "viewer/platform/driver.h"
+#include "viewer/platform/outfile.h"
 #include "viewer/platform/platform.h"
 
 namespace plat {
@@ -45,25 +44,6 @@ bool write_rows(std::FILE* f) {
 
 }  // namespace
 
-bool save_png(const std::string& path) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  std::FILE* f = fdopen(fd, "wb");
-  if (!f) {
-    ::close(fd);
-    std::remove(temp.c_str());
-    return false;
-  }
-  bool ok = write_rows(f);
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
-}
+bool save_png(const std::string& path) { return write_output(path, write_rows); }
 
 }  // namespace plat

@@ -1,9 +1,9 @@
 #include "viewer/scene/sequence_file.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "viewer/core/misc.h"
+#include "viewer/platform/outfile.h"
 #include "viewer/platform/platform.h"
 
 namespace viewer {
@@ -15,29 +15,27 @@ bool recorded_any = false;
 }  // namespace
 
 bool write_file_safely(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp" + std::to_string(getpid());
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
+  return plat::write_output(path, [&text](std::FILE* f) {
+    return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  });
 }
 
+// A regular file is rewritten with the whole record; a pipe or device
+// (written directly) gets only the new sequence, so nothing comes twice.
 void record_sequence(const std::int32_t* seq, int n) {
   const std::string& path = plat::options().sequence_file;
   if (path.empty()) return;
-  if (recorded_any) record += '\n';
+  std::string added = recorded_any ? "\n" : "";
   recorded_any = true;
   char line[16];
   for (int i = 1; i <= n; ++i) {
     std::snprintf(line, sizeof line, "%d\n", static_cast<int>(seq[i]));
-    record += line;
+    added += line;
   }
-  if (!write_file_safely(path, record))
+  record += added;
+  const bool ok = plat::resolve_output(path).direct ? write_file_safely(path, added)
+                                                    : write_file_safely(path, record);
+  if (!ok)
     error_msg(MSG_WARNING, "v3chk", __LINE__, "Cannot write display sequence file ", path, "");
 }
 

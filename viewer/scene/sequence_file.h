@@ -10,7 +10,8 @@ namespace viewer {
 
 // When plat::options() names a sequence file: appends seq[1..n] to the
 // run's record and rewrites that file with the whole record (temporary file
-// beside it, then renamed over it, so a failed write keeps the old file).
+// beside it, then renamed over it, so a failed write keeps the old file); a
+// pipe or device named there gets each new sequence as it comes.
 void record_sequence(const std::int32_t* seq, int n);
 
 // The record so far and the file writer, for tests.

@@ -1,0 +1,24 @@
+// Output files of the viewer's batch options (pictures, the sequence file):
+// a regular file is replaced only by a complete new one (temporary beside
+// it, flushed, renamed over it); a name that is a symbolic link writes the
+// file the link names; devices, pipes and /proc entries are written directly.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace plat {
+
+struct OutputTarget {
+  std::string file;  // the file to replace, links followed (the name itself when direct)
+  bool direct;       // not a regular file: written in place
+};
+OutputTarget resolve_output(const std::string& path);
+
+// Writes the output named path through write (which returns false on a
+// failure of its own); false when anything failed, with an existing regular
+// file left as it was.
+bool write_output(const std::string& path, const std::function<bool(std::FILE*)>& write);
+
+}  // namespace plat
