@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,13 +34,14 @@ bool ScanInt(const char*& p, int& value) {
   return true;
 }
 
-// "%d %d %f" of the start of the line.
+// "%d %d %f" of the start of the line. A value that is not finite ("nan", "inf", or beyond
+// the float range) counts as no value: it would turn every result it reaches into NaN.
 bool ScanEntry(const std::string& line, int& first, int& last, float& value) {
   const char* p = line.c_str();
   if (!ScanInt(p, first) || !ScanInt(p, last)) return false;
   char* end;
   value = std::strtof(p, &end);
-  return end != p;
+  return end != p && std::isfinite(value);
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ TEST(ReadRangeFile, SetsRangesInFileOrder) {
       {"bad and blank lines are skipped, not repeated",
        "1 1 0.1\n2 two 0.3\n\n3 3\n4 4 0.4 trailing words\n",
        {0.1, 0.5, 0.5, 0.4, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 3},
+      {"values that are not finite numbers are bad lines", "1 1 nan\n2 2 inf\n3 3 -INF\n4 4 1e39\n5 5 0.3\n",
+       {0.5, 0.5, 0.5, 0.5, 0.3, 0.5, 0.5, 0.5, 0.5, 0.5}, 4},
       {"a long line counts as one line", "1 1 0.1 " + std::string(300, 'x') + " 2 2 0.2\n3 3 0.3\n",
        {0.1, 0.5, 0.3, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 0},
   };
