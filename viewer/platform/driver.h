@@ -38,6 +38,10 @@ unsigned palette_version();
 
 // Says on standard error that a picture could not be written, and counts it.
 void report_picture_failure(const std::string& path);
+// Says on standard error that a picture the key script or --picture asked
+// for was never reached (the run ended before the script ran out, by the
+// quit button for instance). Not a write failure: the run ended as asked.
+void report_picture_not_taken(const std::string& path);
 
 // The one-byte key codes waiting to be taken.
 using KeyQueue = std::deque<std::uint8_t>;

@@ -14,6 +14,15 @@ namespace {
 
 class Headless final : public Driver {
  public:
+  // A run that ends before its script has run out (the quit button, a
+  // fatal message) has not taken the pictures still ahead: say so.
+  ~Headless() override {
+    for (; next_ < steps_.size(); ++next_)
+      if (steps_[next_].kind == ScriptStep::Kind::Shot) report_picture_not_taken(steps_[next_].path);
+    if (!finished_ && !options().final_picture.empty())
+      report_picture_not_taken(options().final_picture);
+  }
+
   bool open(const std::string&) override {
     std::string error;
     if (!parse_key_script(options().key_script, steps_, error)) {

@@ -168,6 +168,18 @@ TEST_F(Headless, OpenStartsAFreshScreenAndPalette) {
   EXPECT_EQ(0, g);
 }
 
+TEST_F(Headless, PicturesAheadOfAnEarlyEndAreReported) {
+  open_headless("x shot:" + file("one.png") + " y", {"--picture", file("end.png")});
+  EXPECT_EQ('x', read_key());
+  testing::internal::CaptureStderr();
+  close();
+  const std::string tail = " not written: the viewer ended before the key script reached it\n";
+  EXPECT_EQ("picture " + file("one.png") + tail + "picture " + file("end.png") + tail,
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(0, picture_failures());
+  EXPECT_FALSE(std::filesystem::exists(file("one.png")));
+}
+
 TEST_F(Headless, PictureWriteFailsCleanly) {
   open_headless("shot:" + file("missing/dir/a.png") + " x");
   testing::internal::CaptureStderr();

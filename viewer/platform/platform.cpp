@@ -91,6 +91,10 @@ void report_picture_failure(const std::string& path) {
   std::fprintf(stderr, "cannot write picture %s\n", path.c_str());
   ++failed_pictures;
 }
+void report_picture_not_taken(const std::string& path) {
+  std::fprintf(stderr, "picture %s not written: the viewer ended before the key script reached it\n",
+               path.c_str());
+}
 int picture_failures() { return failed_pictures; }
 
 void present() {
