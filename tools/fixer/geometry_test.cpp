@@ -55,6 +55,20 @@ TEST(Planarity, SquareWithRaisedCornerHasAlternatingErrorsOf3p5e3) {
   EXPECT_EQ(0.0f, TestPlanarity(UNIT_SQUARE, "s").error[2]);
 }
 
+// Bit for bit, with corners not exact in binary. The expected values were worked out apart
+// from this code: P from sums rounded to float after each addition (a sum in double rounded
+// once would differ in x and z), the errors from double dot products over a float R.
+TEST(Planarity, CentroidAndErrorsPinnedBitForBit) {
+  const Quad corner{{{0.1f, 1.93f, 2.93f}, {2.9f, 0.47f, 0.44f}, {0.46f, 1.72f, 1.96f},
+                     {0.37f, 0.16f, 0.45f}}};
+  const Planarity test = TestPlanarity(corner, "s");
+  EXPECT_EQ(0x1.ea3d7p-1f, test.centroid.x);
+  EXPECT_EQ(0x1.11eb84p+0f, test.centroid.y);
+  EXPECT_EQ(0x1.71eb84p+0f, test.centroid.z);
+  const float error[4] = {0x1.fb1444p-4f, -0x1.27dc3ep-3f, 0x1.b695e6p-4f, -0x1.61f1acp-4f};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(error[k], test.error[k]) << k;
+}
+
 TEST(Planarity, TwoWayCutRunsAlongTheLongerDiagonalAndAlongACOnATie) {
   struct Case {
     const char* what;
