@@ -1,5 +1,6 @@
 #include "viewer/core/glarion.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +59,18 @@ bool read_word(char* word) {
   return true;
 }
 
+// A folder opens for reading too, but only gives a read error later on: it
+// is refused here like a name that does not open.
+std::FILE* open_geometry(const char* name) {
+  std::FILE* f = std::fopen(name, "r");
+  struct stat st;
+  if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
+}
+
 std::FILE* prompt_for_input() {
   for (;;) {
     std::fputs("Enter name of input file", stdout);
@@ -68,7 +81,7 @@ std::FILE* prompt_for_input() {
       std::fflush(stdout);
       program_exit(EXIT_USAGE);
     }
-    if (std::FILE* f = std::fopen(input_name, "r")) return f;
+    if (std::FILE* f = open_geometry(input_name)) return f;
     std::printf("Error! Failed to open file: %s\nTry again.\n", input_name);
   }
 }
@@ -108,7 +121,7 @@ void open_input(const std::vector<std::string>& args) {
     input_file = prompt_for_input();
   } else {
     set_input_name(args[0].c_str());
-    input_file = std::fopen(args[0].c_str(), "r");
+    input_file = open_geometry(args[0].c_str());
     if (input_file == nullptr)
       error_msg(MSG_FATAL, "glarion", __LINE__, "Failed to open input file: ", args[0], "");
   }

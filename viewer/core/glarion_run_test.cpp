@@ -110,12 +110,16 @@ TEST_F(GlarionRun, UsageTextEndsWithStatusOneBeforeAnyLog) {
 TEST_F(GlarionRun, FatalErrorsEndWithStatusTwo) {
   write_file(dir_ / "bad.vs", "F 3\nV 1 0 0 0\nV 2 1 0 0\nV 3 1 1 0\nS 1 1 2 4 0 0 0 0.5 a\nE\n");
   write_file(dir_ / "noformat.vs", "T nothing\nE\n");
+  fs::create_directory(dir_ / "folder");
   struct Case {
     const char* file;
     const char* console;
   } cases[] = {
       {"missing.vs",
        " Failed to open input file: missing.vs\n"
+       " *** fatal ***       file/function: glarion,    line: #\n"},
+      {"folder",
+       " Failed to open input file: folder\n"
        " *** fatal ***       file/function: glarion,    line: #\n"},
       {"bad.vs",
        " Improper third vertex:1\n"
