@@ -11,6 +11,16 @@ namespace {
 
 std::string record;
 bool recorded_any = false;
+std::FILE* direct_stream = nullptr;  // a pipe or device, open for the whole run
+
+// A pipe's reader would see the end of its input at a close, so the stream
+// stays open and each sequence is flushed through it.
+bool write_directly(const std::string& path, const std::string& text) {
+  if (!direct_stream) direct_stream = std::fopen(path.c_str(), "wb");
+  if (!direct_stream) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), direct_stream) == text.size();
+  return std::fflush(direct_stream) == 0 && ok;
+}
 
 }  // namespace
 
@@ -33,7 +43,7 @@ void record_sequence(const std::int32_t* seq, int n) {
     added += line;
   }
   record += added;
-  const bool ok = plat::resolve_output(path).direct ? write_file_safely(path, added)
+  const bool ok = plat::resolve_output(path).direct ? write_directly(path, added)
                                                     : write_file_safely(path, record);
   if (!ok)
     error_msg(MSG_WARNING, "v3chk", __LINE__, "Cannot write display sequence file ", path, "");
@@ -44,6 +54,8 @@ const std::string& recorded_sequences() { return record; }
 void clear_recorded_sequences() {
   record.clear();
   recorded_any = false;
+  if (direct_stream) std::fclose(direct_stream);
+  direct_stream = nullptr;
 }
 
 }  // namespace viewer

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "viewer/platform/platform.h"
@@ -281,6 +283,32 @@ TEST(SequenceFile, EveryComputationBlankLineBetween) {
   args = {};
   ASSERT_TRUE(plat::parse_options(args, error));
   clear_recorded_sequences();
+  std::remove(path.c_str());
+}
+
+// A pipe is written in place, each sequence once, through one open stream
+// (a reader would take a close for the end of its input).
+TEST(SequenceFile, PipeGetsEachSequenceOnce) {
+  const std::string path =
+      ::testing::TempDir() + "scene_sequence_pipe_" + std::to_string(getpid());
+  std::remove(path.c_str());
+  ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+  const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::vector<std::string> args{"--sequence", path};
+  std::string error;
+  ASSERT_TRUE(plat::parse_options(args, error)) << error;
+  clear_recorded_sequences();
+  const std::int32_t first[] = {0, 3, 1, 2, 0}, second[] = {0, 2, 3, 1, 0};
+  record_sequence(first, 3);
+  record_sequence(second, 3);
+  char buffer[64] = {};
+  EXPECT_EQ(13, read(reader, buffer, sizeof buffer));
+  EXPECT_STREQ("3\n1\n2\n\n2\n3\n1\n", buffer);
+  clear_recorded_sequences();
+  close(reader);
+  args = {};
+  ASSERT_TRUE(plat::parse_options(args, error));
   std::remove(path.c_str());
 }
 
