@@ -25,7 +25,9 @@ if [ -z "${CI:-}" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ];
   "$bin/Glarion" Fendrel-cabinet.vs
   results+=("viewer log:          $out/GLARION.LOG")
 else
-  echo "(no display: rendering headlessly to a picture)"
+  echo "(no display: rendering headlessly to a picture; the cabinet's surfaces face"
+  echo " inward, so from outside they are black with white outlines, and the lid's"
+  echo " new triangles show as its diagonals)"
   "$bin/Glarion" --keys 'Tab Tab Tab Enter' --picture cabinet.png Fendrel-cabinet.vs
   results+=("picture of geometry: $out/cabinet.png (viewer log: $out/GLARION.LOG)")
 fi
