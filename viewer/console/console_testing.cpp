@@ -1,6 +1,5 @@
 #include "viewer/console/console_testing.h"
 
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -94,21 +93,6 @@ std::string pixels(int x0, int y0, int w, int h) {
   std::string p;
   for (int y = y0; y < y0 + h; ++y)
     for (int x = x0; x < x0 + w; ++x) p += static_cast<char>(pixel(x, y));
-  return p;
-}
-
-Picture read_png(const std::string& path) {
-  Picture p;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return p;
-  p.width = image.width;
-  p.height = image.height;
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3)
-    p.rgb.push_back(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
   return p;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/platform/png_testing.h"
+
 namespace viewer::testing {
 
 class HeadlessConsole {
@@ -46,12 +48,8 @@ std::uint32_t cell_row_bits(int col, int row, int pixel_row, int c);
 // The pixels of a rectangle, row by row.
 std::string pixels(int x0, int y0, int w, int h);
 // A PNG picture as 0xRRGGBB pixels, and the colour a palette entry shows.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> rgb;
-  std::uint32_t at(int x, int y) const { return rgb[y * width + x]; }
-};
-Picture read_png(const std::string& path);
+using plat::png_test::Picture;
+using plat::png_test::read_png;
 std::uint32_t rgb_of(int colour);  // 6-bit level v shown as v * 255 / 63 rounded
 
 // The console's standard-output lines while a test runs (console_out).

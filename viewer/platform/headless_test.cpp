@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "viewer/platform/platform.h"
+#include "viewer/platform/png_testing.h"
 
 namespace plat {
 namespace {
@@ -19,23 +19,8 @@ void open_headless(const std::string& script, std::vector<std::string> more = {}
   ASSERT_TRUE(open("test"));
 }
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;  // 3 bytes a pixel
-};
-
-Picture read_png(const std::string& path) {
-  Picture p;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-  image.format = PNG_FORMAT_RGB;
-  p.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return {};
-  p.width = static_cast<int>(image.width);
-  p.height = static_cast<int>(image.height);
-  return p;
-}
+using png_test::Picture;
+using png_test::read_png;
 
 class Headless : public testing::Test {
  protected:
@@ -82,10 +67,8 @@ TEST_F(Headless, ShotsAndFinalPictureShowTheScreenAtTheWait) {
   const Picture one = read_png(file("one.png"));
   ASSERT_EQ(640, one.width);
   ASSERT_EQ(480, one.height);
-  const std::vector<std::uint8_t> grey9{210, 194, 255}, black{0, 0, 0};
-  auto pixel = [](const Picture& p, int x) {
-    return std::vector<std::uint8_t>(p.rgb.begin() + 3 * x, p.rgb.begin() + 3 * x + 3);
-  };
+  const std::uint32_t grey9 = 210u << 16 | 194u << 8 | 255u, black = 0;
+  auto pixel = [](const Picture& p, int x) { return p.at(x, 0); };
   EXPECT_EQ(grey9, pixel(one, 1));
   EXPECT_EQ(black, pixel(one, 2));
   const Picture end = read_png(file("end.png"));
