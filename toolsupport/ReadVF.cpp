@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -61,7 +62,40 @@ bool FieldRunsPastLine(const char* line, FILE* file) {
   return fields <= 6;
 }
 
+// The tools read a VF file twice (header, then body), so it must be a file that reads the same twice:
+// a pipe, a socket or a device is refused before it is opened (opening a pipe could wait for ever).
+// A folder is left to the header read, which finds no header in it.
+void RefuseUnrereadable(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    Message(MSG_FATAL, __FILE__, __LINE__, {"VF file cannot be read a second time: ", path});
+  }
+}
+
+std::string SizeText(const struct stat& st) { return std::to_string(static_cast<long long>(st.st_size)); }
+
+// The vectors and matrix for N surfaces are allocated after the header is read: a file that cannot
+// hold N surfaces is refused first, so that a wrong count cannot exhaust memory.
+void CheckFileHolds(const std::string& path, FILE* file, const VFHeader& header) {
+  int n = header.surface_count;
+  if (n < 1 || (header.format != VF_TEXT && header.format != VF_BINARY)) return;  // refused by the body read
+  struct stat st {};
+  if (fstat(fileno(file), &st) != 0) st.st_size = 0;
+  unsigned long long size = static_cast<unsigned long long>(st.st_size);
+  if (header.format == VF_BINARY && !BinaryVFSizeIs(n, size)) {
+    Message(MSG_FATAL, __FILE__, __LINE__,
+            {"Binary VF file ", path, " is ", SizeText(st), " bytes, not ", BinaryVFSizeText(n), " for ",
+             IntText(n), " surfaces"});
+  }
+  if (header.format == VF_TEXT && size < TextVFMinimumBytes(n)) {
+    Message(MSG_FATAL, __FILE__, __LINE__,
+            {"VF file ", path, " is ", SizeText(st), " bytes, too small for the ", IntText(n),
+             " surfaces of its header (at least ", std::to_string(TextVFMinimumBytes(n)), " bytes)"});
+  }
+}
+
 void ReadHeader(const std::string& path, VFHeader& header) {
+  RefuseUnrereadable(path);
   File file = OpenOrDie(path, "r");
   char line[HEADER_LINE_BYTES];
   if (!std::fgets(line, sizeof line, file.get()) || !ParseVFHeader(line, header)) {
@@ -72,6 +106,7 @@ void ReadHeader(const std::string& path, VFHeader& header) {
   if (FieldRunsPastLine(line, file.get())) {
     Message(MSG_FATAL, __FILE__, __LINE__, {"Bad VF header in ", path, ": a field runs past character 34"});
   }
+  CheckFileHolds(path, file.get(), header);
 }
 
 // The body's values in file order, from either form; every failure names the value.
@@ -93,6 +128,7 @@ class BodySource {
   void Read(float* values, int n, const char* part, int row) {
     if (!text_) {
       if (ReadFloatsLE(file_.get(), values, n) != static_cast<std::size_t>(n)) Missing(part, row, 1, "ends");
+      CheckFinite(values, n, part, row);
       return;
     }
     for (int k = 0; k < n; ++k) {
@@ -102,19 +138,25 @@ class BodySource {
         case TextNumbers::Result::NotANumber: Missing(part, row, k + 1, "has no number"); break;
       }
     }
+    CheckFinite(values, n, part, row);
   }
 
  private:
   void CheckBinarySize() {
     struct stat st {};
-    // n_ is at least 1 and at most INT_MAX, so the size fits in 64 unsigned bits.
-    unsigned long long expected = VF_HEADER_BYTES + 4ULL * n_ * (n_ + 2ULL);
-    if (fstat(fileno(file_.get()), &st) != 0 || static_cast<unsigned long long>(st.st_size) != expected) {
-      std::string size = std::to_string(static_cast<long long>(st.st_size));
-      std::string want = std::to_string(expected);
+    if (fstat(fileno(file_.get()), &st) != 0 || !BinaryVFSizeIs(n_, static_cast<unsigned long long>(st.st_size))) {
       Message(MSG_FATAL, __FILE__, __LINE__,
-              {"Binary VF file ", path_, " is ", size.c_str(), " bytes, not ", want.c_str(), " for ",
+              {"Binary VF file ", path_, " is ", SizeText(st), " bytes, not ", BinaryVFSizeText(n_), " for ",
                IntText(n_), " surfaces"});
+    }
+  }
+
+  // NaN, infinity or a text number beyond single precision would pass into every result it reaches.
+  void CheckFinite(const float* values, int n, const char* part, int row) {
+    for (int k = 0; k < n; ++k) {
+      if (std::isfinite(values[k])) continue;
+      std::string value = row > 0 ? ValueName(part, row, k + 1) : ValueName(part, k + 1, 0);
+      Fatal(__FILE__, __LINE__, {"VF file ", path_, ": ", value, " is not a finite single-precision number"});
     }
   }
 

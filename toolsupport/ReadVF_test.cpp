@@ -1,6 +1,7 @@
 #include "toolsupport/ReadVF.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -14,6 +15,16 @@ namespace {
 using ::testing::ExitedWithCode;
 using testing::TempDir;
 using testing::WriteBytes;
+
+// A text matched literally inside a death test's regular expression.
+std::string EscapeRegex(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (std::string_view("()[]{}.*+?^$|\\").find(c) != std::string_view::npos) escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
 
 std::string TestData(const char* name) { return std::string(SOURCE_DIR) + "/toolsupport/testdata/" + name; }
 
@@ -141,6 +152,61 @@ TEST(ReadVFDeathTest, BadFilesAreFatalWithFileAndValue) {
     EXPECT_EXIT(ReadSmall(path), ExitedWithCode(2), c.console) << c.name;
   }
   EXPECT_EXIT(ReadSmall(dir.File("absent.vf")), ExitedWithCode(2), "Failed to open VF file: .*absent.vf");
+}
+
+// Files that cannot be what their header claims are refused before anything is allocated for N
+// surfaces, and a value that is not finite is refused where it stands; the exact console text.
+TEST(ReadVFDeathTest, ImpossibleFilesAndNonFiniteValues) {
+  TempDir dir;
+  std::string bin = testing::ReadBytes(TestData("vf2.bin"));
+  auto with_float = [&](std::size_t index, const char bits[4]) {  // value `index` of the body replaced
+    std::string bytes = bin;
+    bytes.replace(VF_HEADER_BYTES + 4 * index, 4, bits, 4);
+    return bytes;
+  };
+  std::string max_header = "A B 1 1 0 2147483647" + std::string(10, ' ') + "\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string message;  // after "FATAL VF file <path>" or "FATAL Binary VF file <path>"
+  };
+  const Case cases[] = {
+      // 40 bytes claiming 600,000 surfaces: would need 2.9 TB of matrix.
+      {"huge.txt", "ENCL RUN1 0 1 0 600000\n1 1 1 1 1 1 1 1 \n",
+       " is 40 bytes, too small for the 600000 surfaces of its header (at least 360002999999 bytes)"},
+      {"maxcount.txt", "A B 0 1 0 2147483647\n1 2 3\n",
+       " is 27 bytes, too small for the 2147483647 surfaces of its header (at least 4611686024869838843 bytes)"},
+      {"maxcount.bin", max_header + std::string(100, '\0'),
+       " is 132 bytes, not 18446744073709551644 for 2147483647 surfaces"},
+      {"nanarea.txt", "ENCL RUN1 0 1 0 2\n2 nan\n0 0.2\n0.8 0.2\n0.9 0.35\n",
+       ": area 2 is not a finite single-precision number"},
+      {"infvf.txt", "ENCL RUN1 0 1 0 2\n2 0.5\n0 0.2\n-inf 0.2\n0.9 0.35\n",
+       ": view factor (2,1) is not a finite single-precision number"},
+      {"upper.txt", "ENCL RUN1 0 1 0 2\n2 0.5\n0 1e39\n0.8 0.2\n0.9 0.35\n",
+       ": view factor (1,2) is not a finite single-precision number"},
+      {"emit.txt", "ENCL RUN1 0 1 0 2\n2 0.5\n0 0.2\n0.8 0.2\n0.9 INF\n",
+       ": emittance 2 is not a finite single-precision number"},
+      {"nanvf.bin", with_float(4, "\0\0\xc0\x7f"), ": view factor (2,1) is not a finite single-precision number"},
+      {"infarea.bin", with_float(0, "\0\0\x80\x7f"), ": area 1 is not a finite single-precision number"},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir.File(c.name);
+    WriteBytes(path, c.bytes);
+    std::string kind = std::string(c.name).ends_with(".bin") && c.message.starts_with(" is") ? "Binary VF file " : "VF file ";
+    EXPECT_EXIT(ReadSmall(path), ExitedWithCode(2), "^FATAL " + kind + path + EscapeRegex(c.message) + "\n$")
+        << c.name;
+    EXPECT_EQ(c.bytes, testing::ReadBytes(path)) << c.name;
+  }
+}
+
+// Header and body are read by two opens: a pipe would give its data to the first only, and opening
+// it again would wait for ever for a writer. It is refused without being opened.
+TEST(ReadVFDeathTest, APipeIsRefusedUnopened) {
+  TempDir dir;
+  std::string fifo = dir.File("pipe.vf");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  EXPECT_EXIT(ReadSmall(fifo), ExitedWithCode(2), "^FATAL VF file cannot be read a second time: " + fifo + "\n$");
+  EXPECT_EXIT(ReadSmall("/dev/zero"), ExitedWithCode(2), "^FATAL VF file cannot be read a second time: /dev/zero\n$");
 }
 
 TEST(ReadVFDeathTest, MissingValueMessageNamesTheFile) {

@@ -137,6 +137,36 @@ void AppendVFLine(std::string& out, const float* values, std::size_t count, VFLi
   out += '\n';
 }
 
+namespace {
+
+// 32 + 4 n (n + 2) in 128 bits: 4 (n + 1)^2 + 28, up to 2^64 + 28.
+__extension__ typedef unsigned __int128 Wide;
+
+Wide BinaryVFSize(int n) {
+  Wide m = static_cast<Wide>(n) + 1;
+  return 4 * m * m + 28;
+}
+
+}  // namespace
+
+bool BinaryVFSizeIs(int n, unsigned long long bytes) { return BinaryVFSize(n) == bytes; }
+
+std::string BinaryVFSizeText(int n) {
+  Wide size = BinaryVFSize(n);
+  std::string text;
+  do {
+    text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(size % 10)));
+    size /= 10;
+  } while (size != 0);
+  return text;
+}
+
+unsigned long long TextVFMinimumBytes(int n) {
+  unsigned long long m = static_cast<unsigned long long>(n);
+  unsigned long long numbers = m * (m + 1) / 2 + 2 * m;
+  return 2 * numbers - 1;
+}
+
 std::size_t ReadFloatsLE(FILE* stream, float* values, std::size_t count) {
   std::size_t got = std::fread(values, sizeof(float), count, stream);
   if constexpr (std::endian::native == std::endian::big) {

@@ -45,6 +45,17 @@ enum class VFLine { Areas, ViewFactors, Emittances };
 // separated by one blank, then "\n".
 void AppendVFLine(std::string& out, const float* values, std::size_t count, VFLine kind);
 
+// The size of a binary VF file of n surfaces (n >= 1), 32 + 4 n (n + 2) bytes, which exceeds 64 bits
+// for the largest n: BinaryVFSizeIs compares it exactly, BinaryVFSizeText gives its decimal text.
+bool BinaryVFSizeIs(int n, unsigned long long bytes);
+std::string BinaryVFSizeText(int n);
+
+// The fewest bytes a text VF file of n surfaces (n >= 1) can have: it holds at least the areas, the
+// emittances and the view factors of the lower triangle, n (n + 1) / 2 + 2 n numbers, and every number
+// but the last takes two bytes at least (a digit, then a separator or the sign or point that starts
+// the next). Fits in 64 bits for every int n.
+unsigned long long TextVFMinimumBytes(int n);
+
 // Reads `count` little-endian IEEE single-precision values; returns the number read completely.
 std::size_t ReadFloatsLE(FILE* stream, float* values, std::size_t count);
 // Writes `count` values as little-endian IEEE single precision; false on a write error.

@@ -22,12 +22,10 @@ bool ReadHeader(FILE* binary, VFHeader& header) {
 // A binary VF file is exactly 32 + 4 N (N + 2) bytes; anything else would be read as wrong numbers.
 bool CheckSize(FILE* binary, int n, std::string& problem) {
   struct stat st;
-  // n is at least 1 and at most INT_MAX, so the size fits in 64 unsigned bits.
-  unsigned long long expected = VF_HEADER_BYTES + 4ULL * n * (n + 2ULL);
   if (fstat(fileno(binary), &st) != 0) return true;  // not a plain file: short reads are caught later
-  if (!S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) == expected) return true;
+  if (!S_ISREG(st.st_mode) || BinaryVFSizeIs(n, static_cast<unsigned long long>(st.st_size))) return true;
   problem = "Input file is " + std::to_string(static_cast<long long>(st.st_size)) + " bytes, not " +
-            std::to_string(expected) + " for " + std::to_string(n) + " surfaces.";
+            BinaryVFSizeText(n) + " for " + std::to_string(n) + " surfaces.";
   return false;
 }
 

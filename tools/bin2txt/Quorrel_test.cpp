@@ -123,6 +123,9 @@ TEST(Quorrel, RefusesFilesItCannotConvertAndKeepsTheOldOutput) {
        "Input file has no surfaces (surface count 0).\n"},
       {"negative.vf", std::string("NONE X 1 0 0 -3").append(15, ' ') + "\r\n",
        "Input file has no surfaces (surface count -3).\n"},
+      // 32 + 4 N (N + 2) is 2^64 + 28 here: the size is compared without wrapping around to 28.
+      {"maxcount.vf", std::string("A B 1 1 0 2147483647").append(10, ' ') + "\r\n" + std::string(100, '\0'),
+       "Input file is 132 bytes, not 18446744073709551644 for 2147483647 surfaces.\n"},
   };
   for (const Case& c : cases) {
     WriteBytes(dir.File(c.name), c.bytes);
@@ -131,6 +134,7 @@ TEST(Quorrel, RefusesFilesItCannotConvertAndKeepsTheOldOutput) {
     EXPECT_EQ(1, run.status) << c.name;
     EXPECT_EQ(RUNNING + c.line, run.err) << c.name;
     EXPECT_EQ("old text file", ReadBytes(dir.File("out.txt"))) << c.name;
+    EXPECT_EQ(c.bytes, ReadBytes(dir.File(c.name))) << c.name;
     std::remove(dir.File(c.name).c_str());
     EXPECT_EQ(1, testing::EntryCount(dir.path())) << "no temporary left by " << c.name;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/emittance/run_program.h"
+#include "toolsupport/BadVFFiles.h"
 #include "toolsupport/ReadVF.h"
 #include "toolsupport/SaveVF.h"
 
@@ -148,6 +149,19 @@ TEST_F(TolvaneRun, AFatalRunLeavesTheOutputAlone) {
     EXPECT_EQ("precious\n", folder().Read("out.vf")) << c.what;
     for (const auto& entry : std::filesystem::directory_iterator(folder().Path("")))
       EXPECT_NE(0u, entry.path().filename().string().find(".out.vf")) << c.what << ": " << entry.path();
+  }
+}
+
+// A VF file that cannot hold the surfaces its header claims is refused before any allocation
+// (no run out of memory), and a value that is not finite before it reaches a result.
+TEST_F(TolvaneRun, ImpossibleVFFilesAreFatalBeforeAnyResult) {
+  for (const auto& c : tools::testing::BadVFFiles()) {
+    folder().Write("in.vf", c.bytes);
+    const auto result = folder().Run("in.vf room.em out.vf");
+    EXPECT_EQ(2, result.status) << c.what;
+    EXPECT_EQ(kRunning + c.fatal, result.console) << c.what;
+    EXPECT_EQ(c.bytes, folder().Read("in.vf")) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(folder().Path("out.vf"))) << c.what;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/emittance/run_program.h"
+#include "toolsupport/BadVFFiles.h"
 
 namespace caldris {
 namespace {
@@ -103,6 +104,19 @@ TEST_F(CaldrisRun, AFatalRunLeavesTheOutputAlone) {
   EXPECT_EQ(2, result.status);
   EXPECT_EQ(kRunning + "FATAL Max index(0) < min index(1): TK\n", result.console);
   EXPECT_EQ("precious\n", folder().Read("heat.txt"));
+}
+
+// A VF file that cannot hold the surfaces its header claims is refused before any allocation
+// (no run out of memory), and a value that is not finite before it reaches the table ("nan").
+TEST_F(CaldrisRun, ImpossibleVFFilesAreFatalBeforeAnyResult) {
+  for (const auto& c : tools::testing::BadVFFiles()) {
+    folder().Write("in.vf", c.bytes);
+    const auto result = folder().Run("in.vf pair.tk heat.txt");
+    EXPECT_EQ(2, result.status) << c.what;
+    EXPECT_EQ(kRunning + c.fatal, result.console) << c.what;
+    EXPECT_EQ(c.bytes, folder().Read("in.vf")) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(folder().Path("heat.txt"))) << c.what;
+  }
 }
 
 }  // namespace
