@@ -1,5 +1,7 @@
 #include "toolsupport/Files.h"
 
+#include "toolsupport/Message.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,9 +116,22 @@ bool AcceptOutput(const std::string& path, std::initializer_list<std::string_vie
       return false;
     }
   }
+  // The log is written through the whole run: the output would be emptied by it, or replace it.
+  if (!LogFilePath().empty() && SameFile(path, LogFilePath())) {
+    std::fprintf(stderr, "Error! Output file is the program's log: %s\nTry again.\n", path.c_str());
+    return false;
+  }
   if (CanCreate(path)) return true;
   FailedToOpen(path);
   return false;
+}
+
+// A pipe or socket gives its data once: a file that is opened again later (the check form) or read
+// in two passes (the reread form) cannot be one. It is refused before it is opened, since opening a
+// pipe waits for a writer.
+bool ReadsOnlyOnce(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
 void FailedToOpen(const std::string& path) {
@@ -135,6 +150,10 @@ bool TryName(const std::string& path, const char* mode, PromptForm form,
     if (form == PromptForm::Check) return true;
     stream = OpenOutput(path, mode);
   } else {
+    if (form != PromptForm::Open && ReadsOnlyOnce(path)) {
+      std::fprintf(stderr, "Error! Input file cannot be read a second time: %s\nTry again.\n", path.c_str());
+      return false;
+    }
     stream = OpenForReading(path, mode);
     if (stream && form == PromptForm::Check) {
       std::fclose(stream);

@@ -13,8 +13,9 @@ namespace tools {
 // a folder that lacks one and a "." before an extension that lacks one. No folder: a bare name.
 std::string LogPath(std::string_view program_path, std::string_view base, std::string_view extension);
 
-// The two forms of PromptOpen.
-enum class PromptForm { Open, Check };
+// The forms of PromptOpen: Open returns the stream; Check only settles the name (the file is opened
+// again later); Reread returns the stream of a file that is read more than once or rewritten.
+enum class PromptForm { Open, Check, Reread };
 
 // Longest file name accepted (the 260-character path buffer less its terminator).
 constexpr std::size_t PATH_MAX_CHARS = 259;
@@ -24,11 +25,14 @@ constexpr std::size_t PATH_MAX_CHARS = 259;
 // read from standard input, and the loop repeats. End of standard input at the prompt ends the
 // process with exit status 1 after one line on standard error.
 //
-// Read modes ("r", "rb"): the file is opened (a folder does not count as opened); the open form
-// returns the stream, the check form closes it and returns nullptr.
+// Read modes ("r", "rb"): the file is opened (a folder does not count as opened); the open and
+// reread forms return the stream, the check form closes it and returns nullptr. The check and
+// reread forms refuse a pipe or socket unopened, with
+// "Error! Input file cannot be read a second time: <path>\nTry again.\n".
 // Write modes ("w", "wb"): nothing is truncated. The name is accepted when CanCreate(path) holds
 // and it is not the same file as any of `inputs` (refused with
-// "Error! Output file is the same file as input: <path>\nTry again.\n"). The open form returns
+// "Error! Output file is the same file as input: <path>\nTry again.\n") nor as the open log
+// ("Error! Output file is the program's log: <path>\nTry again.\n"). The open form returns
 // OpenOutput(path, mode): a stream onto a temporary file beside the target, to be finished with
 // CommitOutput. The check form returns nullptr; write the file later with OpenOutput.
 FILE* PromptOpen(std::string_view prompt, std::string& path, const char* mode,

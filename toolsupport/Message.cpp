@@ -1,8 +1,10 @@
 #include "toolsupport/Message.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "toolsupport/Files.h"
@@ -11,6 +13,8 @@ namespace tools {
 namespace {
 
 FILE* log_stream = nullptr;
+std::string log_path;  // the name the log was opened under ("" for a stream set by SetLogStream)
+bool log_failed = false;
 int error_count = 0;
 
 constexpr std::string_view LEVEL_WORDS[] = {"NOTE", "WARNING", "ERROR", "FATAL"};
@@ -37,6 +41,22 @@ std::string MessageText(std::initializer_list<std::string_view> pieces) {
   return text;
 }
 
+// A write to the log failed (a full disk, a file size limit): the console says so once, with the
+// reason, and the run goes on without writing the log further.
+void CheckLog(bool ok) {
+  if (ok || log_failed || !log_stream) return;
+  int error = errno;
+  log_failed = true;
+  std::fprintf(stderr, "WARNING Cannot write log %s: %s\n", log_path.empty() ? "stream" : log_path.c_str(),
+               std::strerror(error));
+}
+
+bool Flush(FILE* stream) { return std::fflush(stream) == 0 && !std::ferror(stream); }
+
+void FlushLogAtExit() {
+  if (log_stream && !log_failed) CheckLog(Flush(log_stream));
+}
+
 }  // namespace
 
 int Message(int level, std::string_view source, int line, std::initializer_list<std::string_view> pieces) {
@@ -49,11 +69,11 @@ int Message(int level, std::string_view source, int line, std::initializer_list<
   std::string text = MessageText(pieces);
   std::string_view word = LEVEL_WORDS[level];
   std::fprintf(stderr, "%.*s%s", static_cast<int>(word.size()), word.data(), text.c_str());
-  if (log_stream) {
+  if (log_stream && !log_failed) {
     std::string_view base = BaseName(source);
     std::fprintf(log_stream, "%.*s  (file %.*s, line %d)\n%s", static_cast<int>(word.size()), word.data(),
                  static_cast<int>(base.size()), base.data(), line, text.c_str());
-    std::fflush(log_stream);
+    CheckLog(Flush(log_stream));
   }
   if (level == MSG_FATAL) FatalExit();
   return error_count;
@@ -66,7 +86,7 @@ void Fatal(std::string_view source, int line, std::initializer_list<std::string_
 
 void FatalExit() {
   std::fflush(stderr);
-  if (log_stream) std::fflush(log_stream);
+  FlushLogAtExit();
   DiscardAllOutputs();
   std::exit(2);
 }
@@ -75,29 +95,57 @@ int ErrorCount() { return error_count; }
 
 FILE* LogStream() { return log_stream; }
 
-std::string OpenLog(std::string_view program_path, std::string_view base, std::string_view extension) {
+std::string OpenLog(std::string_view program_path, std::string_view base, std::string_view extension,
+                    std::initializer_list<std::string_view> inputs) {
   CloseLog();
+  static bool flush_registered = false;
+  if (!flush_registered) {
+    std::atexit(FlushLogAtExit);
+    flush_registered = true;
+  }
   std::string beside_program = LogPath(program_path, base, extension);
   std::string in_current = LogPath("", base, extension);
   for (const std::string& path : {beside_program, in_current}) {
+    // Opening the log empties it: a file named as an input is refused before that.
+    for (std::string_view input : inputs) {
+      if (!input.empty() && SameFile(path, std::string(input))) {
+        Fatal(__FILE__, __LINE__, {"Input file is the program's log: ", input});
+      }
+    }
     log_stream = std::fopen(path.c_str(), "w");
-    if (log_stream) return path;
+    if (log_stream) {
+      log_path = path;
+      log_failed = false;
+      return path;
+    }
   }
   return {};
 }
 
-void SetLogStream(FILE* stream) { log_stream = stream; }
+const std::string& LogFilePath() {
+  static const std::string none;
+  return log_stream ? log_path : none;
+}
+
+void SetLogStream(FILE* stream) {
+  log_stream = stream;
+  log_path.clear();
+  log_failed = false;
+}
 
 void CloseLog() {
+  if (log_stream && !log_failed) CheckLog(Flush(log_stream));
   if (log_stream) std::fclose(log_stream);
   log_stream = nullptr;
+  log_path.clear();
 }
 
 void LogPrintf(const char* format, ...) {
   if (!log_stream) return;
+  if (log_failed) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(log_stream, format, args);
+  CheckLog(std::vfprintf(log_stream, format, args) >= 0);
   va_end(args);
 }
 

@@ -35,8 +35,16 @@ FILE* LogStream();
 
 // Opens (truncating) the tool's log at LogPath(program_path, base, extension); when that cannot be
 // created, at base+extension in the current directory; when that fails too, runs without a log.
-// Returns the path of the log opened, or an empty string when none could be opened.
-std::string OpenLog(std::string_view program_path, std::string_view base, std::string_view extension);
+// Returns the path of the log opened, or an empty string when none could be opened. A place that
+// is the same file as one of `inputs` (the names given as arguments) is FATAL before it is emptied:
+// "Input file is the program's log: <name>".
+// A write to the log that fails (full disk) gives one console line, "WARNING Cannot write log
+// <path>: <reason>", and the log is not written further; the log is flushed at exit.
+std::string OpenLog(std::string_view program_path, std::string_view base, std::string_view extension,
+                    std::initializer_list<std::string_view> inputs = {});
+
+// The path the log was opened under; empty when no log is open or it is a stream set by SetLogStream.
+const std::string& LogFilePath();
 
 // Installs a stream as the log (tests, or a driver with its own placement); nullptr closes nothing.
 void SetLogStream(FILE* stream);

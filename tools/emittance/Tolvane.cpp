@@ -79,7 +79,8 @@ int RunTolvane(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 1;
   }
-  tools::OpenLog(argv[0], "Tolvane", ".log");
+  // The log is emptied when it opens: the input files named as arguments may not be it.
+  tools::OpenLog(argv[0], "Tolvane", ".log", {argc > 1 ? argv[1] : "", argc > 2 ? argv[2] : ""});
   LogStart(argv[0]);
   const FileNames f = SettleNames(argc, argv);
   std::fputs("\n Tolvane running...\n\n", stderr);

@@ -68,9 +68,10 @@ int RunFendrel(int argc, char** argv) {
     std::fputs(USAGE, stderr);
     return 1;
   }
-  tools::OpenLog(argv[0], "FENDREL", ".LOG");
+  tools::OpenLog(argv[0], "FENDREL", ".LOG", {argv[1]});
   std::string path = argv[1];
-  FILE* data = tools::PromptOpen("Enter name of V/S data file", path, "r");
+  // Read in two passes and rewritten: a pipe is refused.
+  FILE* data = tools::PromptOpen("Enter name of V/S data file", path, "r", tools::PromptForm::Reread);
   int n = SubdivisionCount(argv[2]);
   WorkFile tmp = OpenWorkFile(argv[0], "TMP");
   WorkFile add = OpenWorkFile(argv[0], "ADD");

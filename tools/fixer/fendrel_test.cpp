@@ -304,6 +304,43 @@ TEST(Fendrel, FailedRewriteLeavesTheDataFileIntact) {
   EXPECT_EQ((std::vector<std::string>{"data.dat"}), FolderContents(box.work));
 }
 
+// A data file on a pipe (read twice, then rewritten) and the program's own log as data file are
+// refused before anything is read or emptied; a log that cannot be written is named on the
+// console and the run goes on.
+TEST(Fendrel, PipesAndTheOwnLogAreRefused) {
+  Sandbox box;
+  const std::string data = ReadFile(TESTDATA + "split2.dat");
+  ASSERT_EQ(0, mkfifo((box.work + "/pipe.dat").c_str(), 0600));
+  const std::string again = "Enter name of V/S data file: \nError! Input ended while waiting for: Enter name of V/S data file\n";
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string log_link;  // what bin/FENDREL.LOG is made a link to ("" for none)
+    int status;
+    std::string console;
+  } cases[] = {
+      {"data file on a pipe", "pipe.dat", "", 1,
+       "Error! Input file cannot be read a second time: pipe.dat\nTry again.\n" + again},
+      {"data file is the log", "data.dat", box.work + "/data.dat", 2,
+       "FATAL Input file is the program's log: data.dat\n"},
+      {"log on a full disk", "data.dat", "/dev/full", 0,
+       "WARNING Vertices not in common plane: surface warp\n"
+       "WARNING Cannot write log " + box.bin + "/FENDREL.LOG: No space left on device\n"
+       "WARNING Vertices not in common plane: surface twist\nWARNING Vertices not in common plane: surface kite\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(box.Data(), data);
+    fs::remove(box.bin + "/FENDREL.LOG");
+    if (!c.log_link.empty()) fs::create_symlink(c.log_link, box.bin + "/FENDREL.LOG");
+    RunOptions options{"/usr/bin/timeout", box.bin + "/Fendrel", {"20", box.bin + "/Fendrel", c.name, "2"}, "", box.work};
+    options.argv0 = "timeout";
+    RunResult run = RunProgram(options);
+    EXPECT_EQ(c.status, run.status) << c.what;
+    EXPECT_EQ(c.console, run.error) << c.what;
+    EXPECT_EQ(c.status == 0 ? ReadFile(TESTDATA + "split2.out") : data, ReadFile(box.Data())) << c.what;
+  }
+}
+
 // A program folder that cannot hold the log or the work files: both go to the current directory.
 TEST(Fendrel, UnwritableProgramFolderFallsBackToCurrentDirectory) {
   Sandbox box;

@@ -62,7 +62,8 @@ int RunCaldris(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 1;
   }
-  tools::OpenLog(argv[0], "Caldris", ".log");
+  // The log is emptied when it opens: the input files named as arguments may not be it.
+  tools::OpenLog(argv[0], "Caldris", ".log", {argc > 1 ? argv[1] : "", argc > 2 ? argv[2] : ""});
   tools::LogPrintf("Program: %s\n", argv[0]);
   const std::time_t now = std::time(nullptr);
   tools::LogPrintf("Time:  %.24s\n", std::ctime(&now));

@@ -1,5 +1,6 @@
 // Caldris run as an analyst runs it: arguments, prompts, console, log, exit status, files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -117,6 +118,50 @@ TEST_F(CaldrisRun, ImpossibleVFFilesAreFatalBeforeAnyResult) {
     EXPECT_EQ(c.bytes, folder().Read("in.vf")) << c.what;
     EXPECT_FALSE(std::filesystem::exists(folder().Path("heat.txt"))) << c.what;
   }
+}
+
+// Pipes and the program's own log as inputs or output: refused without waiting and without
+// emptying anything; a log that cannot be written is named on the console and the run goes on.
+TEST_F(CaldrisRun, PipesAndTheOwnLogAreRefused) {
+  const std::string ended = "\nError! Input ended while waiting for: ";
+  struct Case {
+    const char* what;
+    std::string arguments;
+    int status;
+    std::string console;
+  } cases[] = {
+      {"VF input on a pipe", "pipe pair.tk heat.txt", 1,
+       "Error! Input file cannot be read a second time: pipe\nTry again.\nEnter name of VF input file: " + ended +
+           "Enter name of VF input file\n"},
+      {"temperature file on a pipe", "pair.vf pipe heat.txt", 1,
+       "Error! Input file cannot be read a second time: pipe\nTry again.\nEnter name of temperature file: " +
+           ended + "Enter name of temperature file\n"},
+      {"output is the log", "pair.vf pair.tk Caldris.log", 1,
+       "Error! Output file is the program's log: Caldris.log\nTry again.\nEnter name of output file: " + ended +
+           "Enter name of output file\n"},
+      {"input is the log", "pair.vf saved.log heat.txt", 2, "FATAL Input file is the program's log: saved.log\n"},
+      {"log on a full disk", "pair.vf pair.tk heat.txt", 0,
+       kRunning + "WARNING Cannot write log ./Caldris.log: No space left on device\n"},
+  };
+  ASSERT_EQ(0, mkfifo(folder().Path("pipe").c_str(), 0600));
+  const std::string vf = folder().Read("pair.vf"), tk = folder().Read("pair.tk");
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder().Path("heat.txt"));
+    std::filesystem::remove(folder().Path("Caldris.log"));
+    if (c.arguments.find("saved.log") != std::string::npos) {
+      folder().Write("saved.log", tk);
+      std::filesystem::create_symlink("saved.log", folder().Path("Caldris.log"));
+    }
+    if (std::string(c.what).find("full") != std::string::npos)
+      std::filesystem::create_symlink("/dev/full", folder().Path("Caldris.log"));
+    const auto result = folder().Run(c.arguments, "", "timeout 20");
+    EXPECT_EQ(c.status, result.status) << c.what;
+    EXPECT_EQ(c.console, result.console) << c.what;
+    EXPECT_EQ(vf, folder().Read("pair.vf")) << c.what;
+    EXPECT_EQ(tk, folder().Read("pair.tk")) << c.what;
+    EXPECT_EQ(c.status == 0, std::filesystem::exists(folder().Path("heat.txt"))) << c.what;
+  }
+  EXPECT_EQ(tk, folder().Read("saved.log"));
 }
 
 }  // namespace
