@@ -5,12 +5,34 @@
 
 #include "tools/bin2txt/Convert.h"
 #include "toolsupport/Files.h"
+#include "toolsupport/Usage.h"
 
 namespace tools {
 namespace {
 
 constexpr const char* USAGE =
     "\n    Quorrel - convert binary VF file to text format. \n\n      Quorrel  binary_file  text_file \n\n";
+
+constexpr const char* HELP =
+    "Usage: Quorrel [options] [BINARY_FILE [TEXT_FILE]]\n"
+    "Convert a binary VF file to the text form (same header fields with format 0),\n"
+    "one row at a time.\n"
+    "\n"
+    "Arguments (asked for when missing; a name that does not open is asked again):\n"
+    "  BINARY_FILE  binary VF file (read)\n"
+    "  TEXT_FILE    text VF file (written; /dev/stdout and pipes written directly)\n"
+    "\n"
+    "Options:\n"
+    "  --help, -h   print this help and exit\n"
+    "  --version    print the program name and version and exit\n"
+    "  ?            (first argument) print the short usage text, exit status 1\n"
+    "\n"
+    "Keeps no log; messages go to standard error. The output replaces an existing\n"
+    "file only when the conversion is complete.\n"
+    "\n"
+    "Exit status: 0 success; 1 usage text, an input that is not a complete binary\n"
+    "VF file, an output that cannot be written, or standard input ended at a prompt.\n"
+    "File formats: viewfactor-files(5) and FORMATS.md.\n";
 
 }  // namespace
 
@@ -19,6 +41,7 @@ int QuorrelMain(int argc, char** argv) {
     std::fputs(USAGE, stderr);
     return 1;
   }
+  if (AnswerInfoOption(argc, argv, "Quorrel", HELP)) return 0;
   std::string binary_path = argc > 1 ? argv[1] : "";
   std::string text_path = argc > 2 ? argv[2] : "";
   FILE* binary = PromptOpen("Enter name of binary VF file", binary_path, "rb");

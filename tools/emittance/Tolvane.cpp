@@ -14,6 +14,7 @@
 #include "toolsupport/ReadVF.h"
 #include "toolsupport/SaveVF.h"
 #include "toolsupport/Texts.h"
+#include "toolsupport/Usage.h"
 
 namespace tolvane {
 namespace {
@@ -23,6 +24,28 @@ constexpr const char* kUsage =
     "      Tolvane  input_VF  emit_file  output_VF \n\n"
     "    VF_file of view factors is created by Korvath or Sennel. \n"
     "    EM_file sets the surface emittances. \n";
+constexpr const char* kHelp =
+    "Usage: Tolvane [options] [INPUT_VF [EMITTANCE_FILE [OUTPUT_VF]]]\n"
+    "Fold surface emittances into the black view factors of a VF file, giving\n"
+    "gray exchange factors (an enclosure is normalised first and after).\n"
+    "\n"
+    "Arguments (asked for when missing; a name that does not open is asked again):\n"
+    "  INPUT_VF        VF file of black view factors, text or binary form (read)\n"
+    "  EMITTANCE_FILE  emittance ranges, \"first last value\" a line (read)\n"
+    "  OUTPUT_VF       VF file of gray exchange factors in the input's form (written)\n"
+    "\n"
+    "Options:\n"
+    "  --help, -h      print this help and exit\n"
+    "  --version       print the program name and version and exit\n"
+    "  ?               (first argument) print the short usage text, exit status 1\n"
+    "\n"
+    "Writes the log Tolvane.log in the program's folder, or in the current directory\n"
+    "when that folder is not writable; messages go to standard error.\n"
+    "The output replaces an existing file only when the run succeeds.\n"
+    "\n"
+    "Exit status: 0 success; 1 usage text, or standard input ended at a prompt;\n"
+    "2 after a FATAL message (no output written).\n"
+    "File formats: viewfactor-files(5) and FORMATS.md.\n";
 constexpr float kTolerance = 1e-7f;
 constexpr int kIterationLimit = 30;
 
@@ -79,6 +102,7 @@ int RunTolvane(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 1;
   }
+  if (tools::AnswerInfoOption(argc, argv, "Tolvane", kHelp)) return 0;
   // The log is emptied when it opens: the input files named as arguments may not be it.
   tools::OpenLog(argv[0], "Tolvane", ".log", {argc > 1 ? argv[1] : "", argc > 2 ? argv[2] : ""});
   LogStart(argv[0]);

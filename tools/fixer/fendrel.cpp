@@ -9,6 +9,7 @@
 #include "tools/fixer/workfile.h"
 #include "toolsupport/Files.h"
 #include "toolsupport/Message.h"
+#include "toolsupport/Usage.h"
 
 namespace fendrel {
 namespace {
@@ -18,6 +19,29 @@ constexpr char USAGE[] =
     "               by subdividing those surfaces.\n\n"
     "      Fendrel  data_file  N\n\n"
     "               where N is the number of subdivisions: 2 or 4.\n\n";
+
+constexpr char HELP[] =
+    "Usage: Fendrel [options] DATA_FILE N\n"
+    "Split every four-vertex surface of a 3-D vertex-form geometry file whose\n"
+    "corners are not in one plane into N triangles, rewriting the file in place.\n"
+    "\n"
+    "Arguments:\n"
+    "  DATA_FILE  geometry file, form F 3 (read; rewritten when a surface is split;\n"
+    "             a name that does not open is asked for again)\n"
+    "  N          2 (cut along the longer diagonal) or 4 (around the centroid)\n"
+    "\n"
+    "Options:\n"
+    "  --help, -h  print this help and exit\n"
+    "  --version   print the program name and version and exit\n"
+    "  ?           (first argument) print the short usage text, exit status 1\n"
+    "\n"
+    "Writes the log FENDREL.LOG in the program's folder, or in the current directory\n"
+    "when that folder is not writable (its unnamed work files live there too);\n"
+    "messages go to standard error. A failed run leaves the file as it was.\n"
+    "\n"
+    "Exit status: 0 success; 1 usage text (also with other than two arguments), or\n"
+    "standard input ended at a prompt; 2 after a FATAL message (file unchanged).\n"
+    "File formats: viewfactor-files(5) and FORMATS.md.\n";
 
 bool WantsUsage(int argc, char** argv) {
   return argc != 3 || argv[1][0] == '?';
@@ -64,6 +88,7 @@ void RewriteDataFile(const std::string& path, WorkFile& tmp, WorkFile& add, cons
 }  // namespace
 
 int RunFendrel(int argc, char** argv) {
+  if (!(argc > 1 && argv[1][0] == '?') && tools::AnswerInfoOption(argc, argv, "Fendrel", HELP)) return 0;
   if (WantsUsage(argc, argv)) {
     std::fputs(USAGE, stderr);
     return 1;

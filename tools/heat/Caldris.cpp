@@ -13,6 +13,7 @@
 #include "toolsupport/Message.h"
 #include "toolsupport/ReadVF.h"
 #include "toolsupport/Texts.h"
+#include "toolsupport/Usage.h"
 
 namespace caldris {
 namespace {
@@ -22,6 +23,29 @@ constexpr const char* kUsage =
     "      Caldris  VF_file  TK_file  output_file \n\n"
     "    VF_file of view factors is created by Korvath or Sennel. \n"
     "    TK_file sets the surface temperatures. \n";
+
+constexpr const char* kHelp =
+    "Usage: Caldris [options] [VF_FILE [TEMPERATURE_FILE [OUTPUT_FILE]]]\n"
+    "Write the net radiant flux and heat flow of every surface, and the balance,\n"
+    "from a VF file and the surface temperatures.\n"
+    "\n"
+    "Arguments (asked for when missing; a name that does not open is asked again):\n"
+    "  VF_FILE           VF file, black view factors or gray ones from Tolvane (read)\n"
+    "  TEMPERATURE_FILE  temperature ranges, \"first last kelvin\" a line (read)\n"
+    "  OUTPUT_FILE       heat-transfer table (written)\n"
+    "\n"
+    "Options:\n"
+    "  --help, -h        print this help and exit\n"
+    "  --version         print the program name and version and exit\n"
+    "  ?                 (first argument) print the short usage text, exit status 1\n"
+    "\n"
+    "Writes the log Caldris.log in the program's folder, or in the current directory\n"
+    "when that folder is not writable; messages go to standard error.\n"
+    "The output replaces an existing file only when the run succeeds.\n"
+    "\n"
+    "Exit status: 0 success; 1 usage text, or standard input ended at a prompt;\n"
+    "2 after a FATAL message (no output written).\n"
+    "File formats: viewfactor-files(5) and FORMATS.md.\n";
 
 struct FileNames {
   std::string vf, temperatures, out;
@@ -62,6 +86,7 @@ int RunCaldris(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 1;
   }
+  if (tools::AnswerInfoOption(argc, argv, "Caldris", kHelp)) return 0;
   // The log is emptied when it opens: the input files named as arguments may not be it.
   tools::OpenLog(argv[0], "Caldris", ".log", {argc > 1 ? argv[1] : "", argc > 2 ? argv[2] : ""});
   tools::LogPrintf("Program: %s\n", argv[0]);

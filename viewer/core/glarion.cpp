@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "suite_version.h"
 #include "viewer/core/getdat.h"
 #include "viewer/core/heap.h"
 #include "viewer/core/lineinput.h"
@@ -20,6 +21,41 @@ namespace viewer {
 const char* const usage_text =
     "\n    GLARION - graphic display of view factor vertex/surface data file.\n\n"
     "      GLARIONx  input_file \n\n";
+
+const char* const help_text =
+    "Usage: Glarion [options] [GEOMETRY_FILE]\n"
+    "Read and validate a geometry file and draw its surfaces, hidden surfaces\n"
+    "removed, on a 640 x 480, 16-colour screen driven by keyboard forms.\n"
+    "\n"
+    "Arguments:\n"
+    "  GEOMETRY_FILE     geometry file, 2-D or 3-D (read); asked for when absent\n"
+    "\n"
+    "Options:\n"
+    "  --headless        no window: screen in memory, keys from a script\n"
+    "  --keys SCRIPT     keys to type (repeatable, in order with --keys-file)\n"
+    "  --keys-file FILE  keys to type, read from FILE\n"
+    "  --view X,Y,Z      starting view point instead of -4,-3,2\n"
+    "  --picture FILE    PNG of the screen when the key script has run out\n"
+    "  --sequence FILE   every display sequence computed, a surface number a line\n"
+    "  --help, -h        print this help and exit\n"
+    "  --version         print the program name and version and exit\n"
+    "  ?                 (first argument) print the short usage text, exit status 1\n"
+    "  --                end of the options\n"
+    "A value follows as the next argument or after '='; --keys, --keys-file and\n"
+    "--picture imply --headless.\n"
+    "\n"
+    "Files: GLARION.LOG (the log of the run) and GLARION.WDW (scratch) are written in\n"
+    "the current directory; GLARION.HLP (form pages and prompts) is read from the\n"
+    "current directory, else beside the program. Messages go to standard output.\n"
+    "\n"
+    "Exit status: 0 normal end, quit button or Ctrl-C; 1 usage text, a bad option, or\n"
+    "standard input ended at the prompt; 2 after a fatal message or when a picture\n"
+    "could not be written.\n"
+    "File formats: viewfactor-files(5) and FORMATS.md.\n";
+
+std::string version_line() {
+  return std::string("Glarion (") + suite::kProjectName + ") " + suite::kVersion + "\n";
+}
 
 namespace {
 

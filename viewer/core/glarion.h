@@ -12,6 +12,9 @@ namespace viewer {
 // "\n    GLARION - graphic display ..." and the rule that triggers it.
 extern const char* const usage_text;
 bool asks_for_usage(const std::vector<std::string>& args);
+// The full usage of --help, and the line of --version.
+extern const char* const help_text;
+std::string version_line();
 
 // Creates GLARION.LOG in the current directory (null on failure: the run
 // goes on without a log) and writes the initial memory report, the program

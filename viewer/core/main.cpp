@@ -15,6 +15,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Glarion: %s\n", error.c_str());
     return viewer::EXIT_USAGE;
   }
+  const bool question = argc > 1 && argv[1][0] == '?';
+  if (!question && (plat::options().help || plat::options().version)) {
+    std::fputs(plat::options().help ? viewer::help_text : viewer::version_line().c_str(), stdout);
+    return viewer::EXIT_NORMAL;
+  }
   if (viewer::asks_for_usage(args)) {
     std::fputs(viewer::usage_text, stdout);
     return viewer::EXIT_USAGE;

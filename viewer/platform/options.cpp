@@ -50,7 +50,10 @@ bool parse_view(std::string_view text, std::array<float, 3>& view) {
   return true;
 }
 
-enum class Opt { None, Headless, Keys, KeysFile, View, Sequence, Picture };
+enum class Opt { None, Headless, Keys, KeysFile, View, Sequence, Picture, Help, Version };
+
+// Options that take no value.
+bool is_flag(Opt kind) { return kind == Opt::Headless || kind == Opt::Help || kind == Opt::Version; }
 
 Opt option_kind(std::string_view name) {
   if (name == "--headless") return Opt::Headless;
@@ -59,6 +62,8 @@ Opt option_kind(std::string_view name) {
   if (name == "--view") return Opt::View;
   if (name == "--sequence") return Opt::Sequence;
   if (name == "--picture") return Opt::Picture;
+  if (name == "--help" || name == "-h") return Opt::Help;
+  if (name == "--version") return Opt::Version;
   return Opt::None;
 }
 
@@ -109,12 +114,14 @@ bool take_option(std::vector<std::string>& args, std::size_t i, std::string& err
     return false;
   }
   std::size_t used = 1;
-  if (kind == Opt::Headless) {
+  if (is_flag(kind)) {
     if (inline_value) {
       error = name + " takes no value";
       return false;
     }
-    current.backend = Backend::Headless;
+    if (kind == Opt::Headless) current.backend = Backend::Headless;
+    if (kind == Opt::Help) current.help = true;
+    if (kind == Opt::Version) current.version = true;
   } else {
     if (!inline_value) {
       if (i + 1 >= args.size()) {
@@ -140,7 +147,7 @@ bool parse_options(std::vector<std::string>& args, std::string& error) {
       args.erase(args.begin() + static_cast<long>(i));
       break;
     }
-    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+    if ((a.size() > 2 && a.compare(0, 2, "--") == 0) || a == "-h") {
       if (!take_option(args, i, error)) return false;
     } else {
       ++i;

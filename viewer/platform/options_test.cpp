@@ -67,6 +67,7 @@ TEST(Options, Errors) {
       {{"--view"}, "--view needs a value"},
       {{"--keys"}, "--keys needs a value"},
       {{"--headless=1"}, "--headless takes no value"},
+      {{"--help=x"}, "--help takes no value"},
       {{"--bogus"}, "unknown option --bogus"},
       {{"--keys-file", "/nonexistent/k"}, "cannot open key file /nonexistent/k"},
       {{"--keys", "Enter Bogus"}, "key script, step 2: unknown key 'Bogus'"},

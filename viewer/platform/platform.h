@@ -28,12 +28,14 @@ struct Options {
   std::string final_picture;       // PNG written when the key script runs out ("" = none)
   std::optional<std::array<float, 3>> view_point;  // starting view point instead of (-4, -3, 2)
   std::string sequence_file;       // each computed display sequence is appended here ("" = none)
+  bool help = false;               // --help or -h: the full usage on standard output
+  bool version = false;            // --version: program name and suite version
 };
 
 // Removes the options it knows from args (the command line without the
 // program name) and stores them, replacing those of an earlier call.
 // Options start with "--" and take their value as the next argument or
-// after "=" (--view=-4,-3,2); "--" ends the options. --keys, --keys-file and
+// after "=" (--view=-4,-3,2); "--" ends the options; -h stands for --help. --keys, --keys-file and
 // --picture select the headless backend as --headless does; several --keys
 // and --keys-file run one after the other. Returns false with a one-line
 // reason in error when an option is unknown or malformed or the key script
