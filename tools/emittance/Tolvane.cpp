@@ -80,6 +80,13 @@ void LogHeader(const tools::VFHeader& h) {
   tools::LogPrintf("     emittance designator: %3d\n\n", h.emittances_included);
 }
 
+// The exchange areas are divided by the areas (normalisation, the output's view factors): a zero
+// area is named here, before it turns into a row that sums to zero or an infinite factor.
+void RefuseZeroAreas(int n, const float* area) {
+  for (int i = 1; i <= n; ++i)
+    if (area[i] == 0) tools::Fatal(__FILE__, __LINE__, {" Surface ", tools::IntText(i), " has zero area"});
+}
+
 // Black normalisation, gray exchange and gray normalisation; the summaries only for an enclosure.
 void Compute(bool enclosure, int n, const float* area, const float* emit, float* unit, double** G) {
   if (enclosure) {
@@ -121,6 +128,7 @@ int RunTolvane(int argc, char** argv) {
   float* emit = tools::AllocVector<float>(1, n, "emit");
   float* vtmp = tools::AllocVector<float>(1, n, "vtmp");
   tools::ReadVF(f.vf_in, h, area, emit, G, nullptr, false, false);
+  RefuseZeroAreas(n, area);
   ReadRangeFile(f.emit, "emittance file", n, emit, "Tolvane");
   LimitEmittances(n, emit);
 

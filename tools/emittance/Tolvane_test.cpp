@@ -135,6 +135,8 @@ TEST_F(TolvaneRun, AFatalRunLeavesTheOutputAlone) {
       {"no surfaces", "EMPTY VF 0 1 0 0\n", "", "FATAL Max index(0) < min index(1): AF\n"},
       {"a surface that sees nothing", "X Y 0 1 0 2\n1 1\n1 0\n0 0\n0.5 0.5\n", "",
        "FATAL  Surface 2 sees nothing: its row of view factors sums to zero\n"},
+      {"a surface of zero area", "X Y 0 1 0 2\n1 0\n0 1\n1 0\n0.5 0.5\n", "", "FATAL  Surface 2 has zero area\n"},
+      {"zero area, open surfaces", "X Y 0 0 0 2\n0 1\n0 0.5\n0 0\n0.5 0.5\n", "", "FATAL  Surface 1 has zero area\n"},
       {"zero pivot", "X Y 0 0 0 1\n1\n2.0\n0.5\n", "", "FATAL Zero on the diagonal, row 1\n"},
       {"no folder for the temporary file", "X Y 0 1 0 1\n2\n1.0\n0.5\n", "TMPDIR=/nonexistent-folder",
        "FATAL  Cannot create the temporary file for the exchange solutions in /nonexistent-folder: "
@@ -148,6 +150,7 @@ TEST_F(TolvaneRun, AFatalRunLeavesTheOutputAlone) {
     EXPECT_EQ(2, result.status) << c.what;
     EXPECT_EQ(kRunning + c.fatal, result.console) << c.what;
     EXPECT_EQ("precious\n", folder().Read("out.vf")) << c.what;
+    EXPECT_EQ(c.vf, folder().Read("in.vf")) << c.what;
     for (const auto& entry : std::filesystem::directory_iterator(folder().Path("")))
       EXPECT_NE(0u, entry.path().filename().string().find(".out.vf")) << c.what << ": " << entry.path();
   }
