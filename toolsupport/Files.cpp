@@ -1,6 +1,7 @@
 #include "toolsupport/Files.h"
 
 #include "toolsupport/Message.h"
+#include "toolsupport/Temporaries.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,9 +17,6 @@
 
 namespace tools {
 namespace {
-
-// Longest part of a target's name kept in its temporary's name (".<name>.XXXXXX").
-constexpr std::size_t TEMPORARY_NAME_CHARS = 200;
 
 // An output in progress: its temporary file (empty when written in place) and the target.
 struct PendingOutput {
@@ -228,11 +226,8 @@ FILE* OpenOutput(const std::string& path, const char* mode) {
     if (stream) Pending()[stream] = PendingOutput{"", target};
     return stream;
   }
-  std::string folder = FolderOf(target);
-  std::string name = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
-  // Cut so that the temporary's own name stays within the 255 bytes a folder entry may have.
-  name.resize(std::min(name.size(), TEMPORARY_NAME_CHARS));
-  std::string temporary = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
+  RemoveStaleTemporaries(FolderOf(target));
+  std::string temporary = TemporaryPattern(target);
   int fd = mkstemp(temporary.data());
   if (fd < 0) return nullptr;
   FILE* stream = fdopen(fd, mode);

@@ -212,5 +212,21 @@ TEST_F(TolvaneRun, PipesAndTheOwnLogAreRefused) {
   EXPECT_EQ(ReadFile(kTestData + "room.vf"), folder().Read("saved.log"));
 }
 
+// A run killed while writing leaves ".out.vf.Tolvane-<pid>.XXXXXX" behind; the next run that writes
+// beside it removes it, since its process is gone, and leaves what belongs to others.
+TEST_F(TolvaneRun, AKilledRunsTemporaryIsRemovedByTheNextRun) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string stale = ".out.vf.Tolvane-" + std::to_string(child) + ".Ab12Cd";
+  const std::string other = ".out.vf.Caldris-" + std::to_string(child) + ".Ab12Cd";
+  folder().Write(stale, "ROOM partial");
+  folder().Write(other, "not Tolvane's");
+  ASSERT_EQ(0, folder().Run("room.vf room.em out.vf").status);
+  EXPECT_FALSE(std::filesystem::exists(folder().Path(stale)));
+  EXPECT_EQ("not Tolvane's", folder().Read(other));
+  EXPECT_EQ(ReadFile(kTestData + "room-gray.vf"), folder().Read("out.vf"));
+}
+
 }  // namespace
 }  // namespace tolvane

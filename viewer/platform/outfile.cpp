@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "toolsupport/Temporaries.h"
+
 namespace plat {
 namespace {
 
@@ -53,7 +55,8 @@ OutputTarget resolve_output(const std::string& path) {
 bool write_output(const std::string& path, const std::function<bool(std::FILE*)>& write) {
   const OutputTarget target = resolve_output(path);
   if (target.direct) return write_directly(path, write);
-  std::string temp = target.file + ".XXXXXX";
+  tools::RemoveStaleTemporaries(folder_of(target.file));
+  std::string temp = tools::TemporaryPattern(target.file);
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;
   const mode_t mask = umask(0);
