@@ -10,11 +10,22 @@ namespace tolvane {
 // Longest line taken from such a file; the rest of a longer line is ignored.
 constexpr std::size_t RANGE_LINE_CHARS = 255;
 
+// Longest line read at all: a file whose line goes on beyond it is not a text file.
+constexpr std::size_t RANGE_LINE_LIMIT = 65535;
+
+// A rule that a file's values must keep beyond being finite numbers: returns the reason a value
+// (written as `token`) is refused, or an empty text when it is accepted.
+using ValueRule = std::string (*)(float value, std::string_view token);
+
 // Sets values[first..last] for every line in file order (later lines override earlier ones). A
-// number above n is taken as n; first and last are swapped when last < first. A line that does
-// not begin with two integers and a finite number (a blank line included) is an ERROR naming
-// the file and line, and is skipped. `kind` names the file ("emittance file") and `module` the
-// caller in messages.
-void ReadRangeFile(const std::string& path, std::string_view kind, int n, float* values, std::string_view module);
+// number above n is taken as n; first and last are swapped when last < first. Each number is a
+// whole token: text after the third one, separated by blanks, is a comment. A line that does not
+// hold two surface numbers (within the int range) and a finite number, that holds a control
+// character, or whose value `rule` refuses (lines that end the list are not checked by it), is
+// an ERROR naming the file and line, and is skipped. A NUL byte or a line longer than
+// RANGE_LINE_LIMIT ends the reading with an ERROR: the file is not text. `kind` names the file
+// ("emittance file") and `module` the caller in messages.
+void ReadRangeFile(const std::string& path, std::string_view kind, int n, float* values, std::string_view module,
+                   ValueRule rule = nullptr);
 
 }  // namespace tolvane

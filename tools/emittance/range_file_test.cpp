@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/emittance/emittance_limits.h"
@@ -19,7 +20,7 @@ struct TemporaryText {
                      testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
   explicit TemporaryText(const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "wb");
-    std::fputs(text.c_str(), f);
+    std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
   ~TemporaryText() { std::remove(path.c_str()); }
@@ -44,6 +45,18 @@ TEST(ReadRangeFile, SetsRangesInFileOrder) {
        {0.5, 0.5, 0.5, 0.5, 0.3, 0.5, 0.5, 0.5, 0.5, 0.5}, 4},
       {"a long line counts as one line", "1 1 0.1 " + std::string(300, 'x') + " 2 2 0.2\n3 3 0.3\n",
        {0.1, 0.5, 0.3, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 0},
+      {"a number is a whole token; words after the third one are a comment",
+       "1 1 3OO\n2 2 300K\n3 3 0,5\n4 4 1e\n5.0 5 0.1\n6 6x 0.1\n7 7 0.7 K\n8 8 0.8\tpaint\n",
+       {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.7, 0.8, 0.5, 0.5}, 6},
+      {"a surface number beyond the int range is a bad line, not every surface",
+       "1 10000000000 0.3\n-10000000000 1 0.3\n2 2 0.2\n", {0.5, 0.2, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 2},
+      {"control characters make a bad line; CR LF is a line end, a lone CR is not",
+       "1 1 0.1\a\n2 2 0.2\r\n3 3 0.3\r4 4 0.4\n5\f5 0.5\n6 6 0.6 \x7f\n7 7 0.7\r",
+       {0.5, 0.2, 0.5, 0.5, 0.5, 0.5, 0.7, 0.5, 0.5, 0.5}, 4},
+      {"a NUL byte ends the reading", std::string("1 1 0.1\n2 2 0.2\0\n3 3 0.3\n", 22),
+       {0.1, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 1},
+      {"a line beyond the limit ends the reading", "1 1 0.1 " + std::string(RANGE_LINE_LIMIT, 'x') + "\n3 3 0.3\n",
+       {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 1},
   };
   for (const Case& c : cases) {
     std::vector<float> values(11, 0.5f);
@@ -64,6 +77,27 @@ TEST(ReadRangeFile, ABadLineIsReportedWithFileAndLine) {
   ReadRangeFile(path, "temperature file", 2, values.data(), "Caldris");
   EXPECT_EQ("ERROR  In temperature file " + path + ", line 2: not two surface numbers and a value; line skipped\n",
             testing::internal::GetCapturedStderr());
+}
+
+// The reader ends on a stream that never ends a line; the file of the caller's rule is not
+// checked where a line ends the list.
+TEST(ReadRangeFile, EndsOnAnEndlessStreamAndKeepsTheRuleOffTheEndLine) {
+  std::vector<float> values(3, 7.0f);
+  testing::internal::CaptureStderr();
+  ReadRangeFile("/dev/zero", "temperature file", 2, values.data(), "Caldris");
+  EXPECT_EQ("ERROR  In temperature file /dev/zero, line 1: NUL byte, not a text file; rest of the file not read\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(std::vector<float>(3, 7.0f), values);
+
+  const ValueRule positive = [](float value, std::string_view token) {
+    return value < 0 ? "negative " + std::string(token) : std::string();
+  };
+  const TemporaryText file("1 1 -2\n2 2 3\n-1 -1 -1\n1 1 -4\n");
+  testing::internal::CaptureStderr();
+  ReadRangeFile(file.path, "temperature file", 2, values.data(), "Caldris", positive);
+  EXPECT_EQ("ERROR  In temperature file " + file.path + ", line 1: negative -2; line skipped\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ((std::vector<float>{7, 7, 3}), values);
 }
 
 TEST(LimitEmittances, ReplacesValuesAtOrBeyondTheThresholds) {

@@ -109,7 +109,7 @@ int RunCaldris(int argc, char** argv) {
   float* emit = tools::AllocVector<float>(1, n, "emit");
   float* sumq = tools::AllocVector<float>(1, n, "sumq");
   tools::ReadVF(f.vf, h, area, emit, nullptr, F, false, true);
-  tolvane::ReadRangeFile(f.temperatures, "temperature file", n, TK, "Caldris");
+  tolvane::ReadRangeFile(f.temperatures, "temperature file", n, TK, "Caldris", TemperatureProblem);
 
   FourthPowers(n, TK, T4);
   NetFluxes(n, T4, F, sumq);

@@ -1,6 +1,16 @@
 #include "tools/heat/heat_table.h"
 
+#include <cfloat>
+
 namespace caldris {
+
+std::string TemperatureProblem(float t, std::string_view token) {
+  if (t < 0) return "negative temperature " + std::string(token) + " K";
+  const double d = t;
+  if ((d * d) * (d * d) > FLT_MAX)
+    return "temperature " + std::string(token) + " K too high: its fourth power exceeds single precision";
+  return {};
+}
 
 void FourthPowers(int n, const float* TK, float* T4) {
   for (int i = 1; i <= n; ++i) {

@@ -2,11 +2,17 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace caldris {
 
 // The Stefan-Boltzmann constant used throughout, W/(m^2 K^4).
 constexpr double SIGMA = 5.6697e-8;
+
+// Why a temperature file may not give a surface the temperature `t` (written as `token`), or an
+// empty text: a temperature below 0 K, or one whose fourth power is beyond single precision.
+std::string TemperatureProblem(float t, std::string_view token);
 
 // T4[i] = (T_i T_i)(T_i T_i), formed in double and stored in single precision; i = 1..n.
 void FourthPowers(int n, const float* TK, float* T4);
