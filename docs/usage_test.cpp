@@ -1,22 +1,16 @@
 // --help and --version of the five programs, and the rule that the usage
 // names every option a program accepts.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "docs/doc_test_support.h"
 #include "suite_version.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace doc_test;
 
 // Every option each program accepts, one table a program. An option added to a
 // program goes into its table: the test then wants it in the --help text.
@@ -39,46 +33,12 @@ const std::vector<Program>& Programs() {
   return programs;
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string Quoted(std::string_view s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-class Usage : public testing::Test {
+// Runs in the test's folder with empty standard input.
+class Usage : public Folder {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("usage_" + std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs in the test's folder with empty standard input.
-  Outcome Run(const Program& p, const std::vector<std::string>& args) {
-    std::string cmd = "cd " + Quoted(dir_.string()) + " && SDL_AUDIODRIVER=dummy " + Quoted(p.path);
-    for (const std::string& a : args) cmd += " " + Quoted(a);
-    cmd += " </dev/null >out.txt 2>err.txt";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "out.txt"), ReadFile(dir_ / "err.txt")};
-  }
+  Outcome Run(const Program& p, const std::vector<std::string>& args) { return Folder::Run(p.path, args); }
   // Files a run left in its folder besides out.txt and err.txt.
   int LeftFiles() const { return static_cast<int>(std::distance(fs::directory_iterator(dir_), {})) - 2; }
-
-  fs::path dir_;
 };
 
 // The option as a word of the text: not a piece of a longer option.
@@ -135,6 +95,19 @@ TEST_F(Usage, QuestionMarkFirstStillGivesTheShortUsage) {
       EXPECT_EQ(1, r.status) << option;
       EXPECT_EQ(plain.out, r.out) << option;
       EXPECT_EQ(plain.err, r.err) << option;
+    }
+  }
+}
+
+// The man page's source writes each - of an option as \-.
+TEST(ManPage, NamesEveryOption) {
+  for (const Program& p : Programs()) {
+    const std::string page = ReadFile(fs::path(SOURCE_DIR) / "docs/man" / (std::string(p.name) + ".1"));
+    ASSERT_FALSE(page.empty()) << p.name;
+    for (std::string_view o : p.options) {
+      std::string roff;
+      for (char c : o) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+      EXPECT_NE(std::string::npos, page.find(roff)) << p.name << ".1 does not name " << o;
     }
   }
 }

@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libpng-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick
+  groff-base man-db
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "suite_version.h"
 #include "viewer/console/grcons.h"
 #include "viewer/console/grcons_internal.h"
 #include "viewer/console/vga.h"
@@ -35,11 +36,15 @@ std::string executable_folder() {
   return slash == std::string::npos ? "" : p.substr(0, slash + 1);
 }
 
-// GLARION.HLP from the current directory, else from beside the executable.
+// GLARION.HLP from the current directory, else from beside the executable
+// (the build), else from ../share/<package>/ beside it (an install).
 std::FILE* open_message_file() {
   if (std::FILE* f = std::fopen("GLARION.HLP", "rb")) return f;
   std::string folder = executable_folder();
-  return folder.empty() ? nullptr : std::fopen((folder + "GLARION.HLP").c_str(), "rb");
+  if (folder.empty()) return nullptr;
+  if (std::FILE* f = std::fopen((folder + "GLARION.HLP").c_str(), "rb")) return f;
+  const std::string installed = folder + "../share/" + suite::kPackage + "/GLARION.HLP";
+  return std::fopen(installed.c_str(), "rb");
 }
 
 void save_and_load_palette() {
