@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -23,12 +22,11 @@ const fs::path kDocs = fs::path(SOURCE_DIR) / "docs";
 std::map<std::string, std::string> PrintedExamples() {
   std::istringstream in(ReadFile(kDocs / "FORMATS.md"));
   std::map<std::string, std::string> examples;
-  const std::regex marker("^File `(examples/[^`]+)`:$");
-  std::string line, name;
-  std::smatch m;
+  const std::string head = "File `examples/", tail = "`:";
+  std::string line;
   while (std::getline(in, line)) {
-    if (std::regex_match(line, m, marker)) {
-      name = m[1];
+    if (line.size() > head.size() + tail.size() && line.starts_with(head) && line.ends_with(tail)) {
+      const std::string name = line.substr(6, line.size() - 6 - tail.size());
       std::getline(in, line);
       EXPECT_EQ("```", line) << "no block after the name of " << name;
       std::string text;
