@@ -1,5 +1,6 @@
 #include "toolsupport/Heap.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,12 @@ struct VectorBlock {
 std::unordered_map<void*, VectorBlock>& Vectors() {
   static std::unordered_map<void*, VectorBlock> vectors;
   return vectors;
+}
+
+// The row block of each lower triangle, by its row vector.
+std::unordered_map<void*, void*>& Triangles() {
+  static std::unordered_map<void*, void*> triangles;
+  return triangles;
 }
 
 int fail_countdown = 0;
@@ -83,9 +90,32 @@ void** AllocMatrix(int rlo, int rhi, int clo, int chi, std::size_t element_size,
   return rows;
 }
 
+// The rows lie one after the other in one block, so that a walk down a column touches few pages.
+void** AllocLowerTriangle(int lo, int hi, std::size_t element_size, std::string_view name) {
+  void** rows = static_cast<void**>(AllocVector(lo, hi, sizeof(void*), name));
+  const auto width = static_cast<unsigned long long>(static_cast<long long>(hi) - lo + 1);
+  const unsigned long long count = width * (width + 1) / 2;
+  const bool fits = element_size == 0 || count <= SIZE_MAX / element_size;
+  const std::size_t size = fits ? static_cast<std::size_t>(count) * element_size : 0;
+  char* block = static_cast<char*>(AllocBlock(size, fits ? size : SIZE_MAX, name));
+  Triangles()[rows] = block;
+  std::size_t offset = 0;
+  for (int i = lo; i <= hi; ++i) {
+    rows[i] = block + offset - static_cast<std::ptrdiff_t>(lo) * static_cast<std::ptrdiff_t>(element_size);
+    offset += static_cast<std::size_t>(i - lo + 1) * element_size;
+  }
+  return rows;
+}
+
 void FreeMatrix(void* matrix) {
   auto found = Vectors().find(matrix);
   if (found == Vectors().end()) return;
+  if (auto triangle = Triangles().find(matrix); triangle != Triangles().end()) {
+    Free(triangle->second);
+    Triangles().erase(triangle);
+    FreeVector(matrix);
+    return;
+  }
   void** rows = static_cast<void**>(matrix);
   for (int i = found->second.lo; i <= found->second.hi; ++i) FreeVector(rows[i]);
   FreeVector(matrix);

@@ -17,6 +17,11 @@ void FreeVector(void* vector);
 
 // A matrix: a vector of row references over rlo..rhi, each row its own vector over clo..chi.
 void** AllocMatrix(int rlo, int rhi, int clo, int chi, std::size_t element_size, std::string_view name);
+// A lower triangle, for symmetric matrices that keep only M[i][j] with j <= i: a vector of row
+// references over lo..hi, row i addressing columns lo..i of one zero-filled block that holds the
+// rows in order (half the memory of AllocMatrix). hi < lo is FATAL as for AllocMatrix; the rows
+// are not vectors of their own. Released with FreeMatrix.
+void** AllocLowerTriangle(int lo, int hi, std::size_t element_size, std::string_view name);
 // Releases every row, then the row vector.
 void FreeMatrix(void* matrix);
 
@@ -28,6 +33,10 @@ T* AllocVector(int lo, int hi, std::string_view name) {
 template <class T>
 T** AllocMatrix(int rlo, int rhi, int clo, int chi, std::string_view name) {
   return reinterpret_cast<T**>(AllocMatrix(rlo, rhi, clo, chi, sizeof(T), name));
+}
+template <class T>
+T** AllocLowerTriangle(int lo, int hi, std::string_view name) {
+  return reinterpret_cast<T**>(AllocLowerTriangle(lo, hi, sizeof(T), name));
 }
 
 // Test mode: the count-th allocation from now (1 = the next one) is refused as if the heap were

@@ -42,6 +42,21 @@ TEST(Heap, MatrixRowsAreSeparateZeroFilledAndAllFreed) {
   EXPECT_EQ(0, HeapLiveVectors());
 }
 
+TEST(Heap, LowerTriangleRowsEndAtTheDiagonal) {
+  double** G = AllocLowerTriangle<double>(1, 4, "AF");
+  for (int i = 1; i <= 4; ++i) {
+    for (int j = 1; j <= i; ++j) {
+      EXPECT_EQ(0.0, G[i][j]);
+      G[i][j] = 10.0 * i + j;  // the sanitizer build catches any element past the diagonal
+    }
+  }
+  EXPECT_EQ(43.0, G[4][3]);
+  EXPECT_EQ(G[1] + 1 + 1, G[2] + 1);  // packed: row 2 follows the one element of row 1
+  EXPECT_EQ(1, HeapLiveVectors());
+  FreeMatrix(G);
+  EXPECT_EQ(0, HeapLiveVectors());
+}
+
 TEST(Heap, AllocIsZeroFilled) {
   auto* block = static_cast<unsigned char*>(Alloc(64, "block"));
   unsigned char zeros[64] = {};
@@ -59,6 +74,7 @@ TEST(HeapDeathTest, FatalTexts) {
       {[] { Alloc(0, "emit"); }, "^FATAL emit too small to allocate\n$"},
       {[] { AllocMatrix(1, 3, 1, 0, 8, "AF"); }, "^FATAL Max index\\(0\\) < min index\\(1\\): AF\n$"},
       {[] { AllocMatrix(1, 0, 1, 3, 8, "AF"); }, "^FATAL Max index\\(0\\) < min index\\(1\\): AF\n$"},
+      {[] { AllocLowerTriangle(1, 0, 8, "AF"); }, "^FATAL Max index\\(0\\) < min index\\(1\\): AF\n$"},
       {[] { HeapFailAfter(1); AllocVector(1, 4, 4, "area"); },
        "^FATAL Insufficient memory to allocate: area\n$"},
       {[] { HeapFailAfter(3); AllocMatrix(1, 4, 1, 4, 8, "AF"); },

@@ -123,7 +123,7 @@ int RunTolvane(int argc, char** argv) {
   if (h.emittances_included != 0)
     tools::Fatal(__FILE__, __LINE__, {" Emittances have already been included in the computed view factors"});
   const int n = h.surface_count;
-  double** G = tools::AllocMatrix<double>(1, n, 1, n, "AF");
+  double** G = tools::AllocLowerTriangle<double>(1, n, "AF");  // symmetric: G[i][j], j <= i
   float* area = tools::AllocVector<float>(1, n, "area");
   float* emit = tools::AllocVector<float>(1, n, "emit");
   float* vtmp = tools::AllocVector<float>(1, n, "vtmp");

@@ -112,15 +112,6 @@ void SweepNormalize(benchmark::State& state) {
   for (auto _ : state) Normalize(n, unit.data(), e.area.data(), e.G, 0.0f, static_cast<int>(state.range(1)));
 }
 
-// Copying the lower triangle into the upper one, which Normalize does once per call.
-void Mirror(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Enclosure e = RandomEnclosure(n, 7u);
-  const int threads = static_cast<int>(state.range(1));
-  for (auto _ : state) MirrorLower(n, e.G, threads);
-}
-
-BENCHMARK(Mirror)->Args({4000, 1})->Args({4000, 15})->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainPass)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RowSumsPass)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SweepPlain)->Arg(4000)->Unit(benchmark::kMillisecond);

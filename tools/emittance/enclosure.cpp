@@ -1,11 +1,9 @@
 #include "tools/emittance/enclosure.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <vector>
 
-#include "tools/emittance/threads.h"
 #include "toolsupport/Message.h"
 #include "toolsupport/Texts.h"
 
@@ -31,62 +29,60 @@ void InsertRanked(RankedError (&top)[12], float error, int row) {
   top[p + 1] = {error, row};
 }
 
+// Stored columns are read kColumns at a time from a contiguous copy.
+constexpr int kColumns = 64;
+constexpr int kAhead = 16;  // rows fetched ahead while copying
+
+// Doubles from one copied column to the next: rows 0..n, padded so that the columns do not
+// start at the same offset within a page (which would make their writes evict one another).
+std::size_t ColumnStride(int n) {
+  const std::size_t page = 4096 / sizeof(double);
+  return (static_cast<std::size_t>(n) + page) / page * page + 8;
+}
+
 // One Gauss-Seidel sweep; returns the largest row error seen.
 //
 // Element (j,i), j > i, is scaled by s_i when row i is done and by s_j when row j is done; row i
 // reads it unscaled. The scaling of the stored column of row i is therefore deferred to the
-// moment row j is read (same products, same order), and the unscaled column is read from the
-// mirror in the upper triangle, which lags one sweep: it receives the previous sweep's two
-// factors when its row is read. Every access is then a contiguous row.
+// moment row j is read (same products, same order), so that row i finds its column, rows i+1..n,
+// exactly as the previous sweep left it. The columns of kColumns rows are copied into `columns`
+// before the first of them is done: rows done in between write only their own stored rows, so
+// the copy still holds what each of them reads.
 double Sweep(int n, const float* target, const float* area, double* const* G, std::vector<double>& s,
-             std::vector<double>& previous, bool have_previous) {
+             std::vector<double>& columns) {
+  const std::size_t stride = ColumnStride(n);
   double err = 0;
-  for (int i = 1; i <= n; ++i) {
-    double* row = G[i];
-    double sum = 0;
-    for (int k = 1; k < i; ++k) {
-      row[k] = row[k] * s[k];
-      sum += row[k];
+  for (int i0 = 1; i0 <= n; i0 += kColumns) {
+    const int i1 = std::min(n, i0 + kColumns - 1);
+    for (int j = i0 + 1; j <= n; ++j) {
+      if (j + kAhead <= n) __builtin_prefetch(G[j + kAhead] + i0);
+      const double* row = G[j];
+      const int last = std::min(i1, j - 1);
+      for (int c = i0; c <= last; ++c) columns[(c - i0) * stride + j] = row[c];
     }
-    sum += row[i];
-    if (have_previous) {
-      const double pi = previous[i];
-      for (int j = i + 1; j <= n; ++j) {
-        row[j] = (row[j] * pi) * previous[j];
-        sum += row[j];
+    for (int i = i0; i <= i1; ++i) {
+      double* row = G[i];
+      double sum = 0;
+      for (int k = 1; k < i; ++k) {
+        row[k] = row[k] * s[k];
+        sum += row[k];
       }
-    } else {
-      for (int j = i + 1; j <= n; ++j) sum += row[j];
+      sum += row[i];
+      const double* column = columns.data() + (i - i0) * stride;
+      for (int j = i + 1; j <= n; ++j) sum += column[j];
+      if (sum == 0)
+        tools::Fatal(kModule, __LINE__,
+                     {" Surface ", tools::IntText(i), " sees nothing: its row of view factors sums to zero"});
+      const double r = sum / area[i];
+      err = std::max(err, std::fabs(r - target[i]));
+      s[i] = target[i] / r;
+      for (int k = 1; k <= i; ++k) row[k] *= s[i];
     }
-    if (sum == 0)
-      tools::Fatal(kModule, __LINE__,
-                   {" Surface ", tools::IntText(i), " sees nothing: its row of view factors sums to zero"});
-    const double r = sum / area[i];
-    err = std::max(err, std::fabs(r - target[i]));
-    s[i] = target[i] / r;
-    for (int k = 1; k <= i; ++k) row[k] *= s[i];
   }
   return err;
 }
 
 }  // namespace
-
-// Tile by tile, so that both the rows read and the rows written stay in cache; the threads take
-// columns of tiles in turn (each writes its own columns of the upper triangle).
-void MirrorLower(int n, double* const* G, int threads) {
-  constexpr int kTile = 32;
-  std::atomic<int> next{0};
-  RunThreads(threads, [&](int) {
-    for (int j0; (j0 = 1 + kTile * next.fetch_add(1)) <= n;) {
-      const int j1 = std::min(n, j0 + kTile - 1);
-      for (int i0 = 1; i0 <= j1; i0 += kTile) {
-        const int i1 = std::min(j1, i0 + kTile - 1);
-        for (int i = i0; i <= i1; ++i)
-          for (int j = std::max(j0, i + 1); j <= j1; ++j) G[i][j] = G[j][i];
-      }
-    }
-  });
-}
 
 void RowSums(int n, double* const* G, double* sums) {
   for (int j = 1; j <= n; ++j) {
@@ -121,18 +117,18 @@ void ErrorSummary(std::string_view title, int n, const float* area, const float*
 }
 
 void Normalize(int n, const float* target, const float* area, double* const* G, float tolerance, int limit) {
-  std::vector<double> s(n + 1), previous(n + 1);
+  std::vector<double> s(n + 1);
+  std::vector<double> columns;
   double err = 1;
   int count = 0;
   if (limit > 0) {
-    MirrorLower(n, G, WorkerThreads(n));
+    columns.resize(kColumns * ColumnStride(n));
     for (;;) {
       if (err <= tolerance) {
         tools::LogPrintf("%d normalization iterations.\n", count);
         return;
       }
-      err = Sweep(n, target, area, G, s, previous, count > 0);
-      s.swap(previous);
+      err = Sweep(n, target, area, G, s, columns);
       if (++count >= limit) break;
     }
   }

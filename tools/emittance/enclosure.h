@@ -9,17 +9,13 @@ namespace tolvane {
 // order; sums[1..n] receive them.
 void RowSums(int n, double* const* G, double* sums);
 
-// Copies the lower triangle into the upper one, G[i][j] = G[j][i] for j > i, so that a stored
-// column can be read as a contiguous row; on `threads` threads.
-void MirrorLower(int n, double* const* G, int threads);
-
 // Writes to the log how far each row sum divided by its area lies from its target: the largest
 // and the RMS error and the ten largest errors (at least 5e-7). Changes nothing.
 void ErrorSummary(std::string_view title, int n, const float* area, const float* target, double* const* G);
 
 // Scales rows and columns of G (Gauss-Seidel sweeps) until every row sum divided by the area is
-// within tolerance of its target, at most `limit` sweeps; logs the sweep count. Uses the upper
-// triangle of G as scratch. A row that sums to zero is FATAL.
+// within tolerance of its target, at most `limit` sweeps; logs the sweep count. Reads and writes
+// only the lower triangle. A row that sums to zero is FATAL.
 void Normalize(int n, const float* target, const float* area, double* const* G, float tolerance, int limit);
 
 }  // namespace tolvane

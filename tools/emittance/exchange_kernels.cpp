@@ -6,8 +6,7 @@ namespace tolvane {
 
 namespace avx2 {
 void SubtractDescending(const double* l, const double* x, int lo, int hi, double* out);
-void AddNegDescendingRows(const double* const u[kTileRows], const double* x, int lo, int hi, double* acc);
-void AddNegDescending(const double* u, const double* x, int lo, int hi, double* acc);
+void AddNegRows(const double* const l[kTileRows], const double* const src[kTileRows], double* x, int lo, int hi);
 }  // namespace avx2
 
 namespace {
@@ -19,14 +18,9 @@ void SubtractDescending(const double* l, const double* x, int lo, int hi, double
   SubtractDescendingBody(l, x, lo, hi, out);
 }
 
-void AddNegDescendingRows(const double* const u[kTileRows], const double* x, int lo, int hi, double* acc) {
-  if (kHaveAvx2) return avx2::AddNegDescendingRows(u, x, lo, hi, acc);
-  AddNegDescendingRowsBody(u, x, lo, hi, acc);
-}
-
-void AddNegDescending(const double* u, const double* x, int lo, int hi, double* acc) {
-  if (kHaveAvx2) return avx2::AddNegDescending(u, x, lo, hi, acc);
-  AddNegDescendingBody(u, x, lo, hi, acc);
+void AddNegRows(const double* const l[kTileRows], const double* const src[kTileRows], double* x, int lo, int hi) {
+  if (kHaveAvx2) return avx2::AddNegRows(l, src, x, lo, hi);
+  AddNegRowsBody(l, src, x, lo, hi);
 }
 
 }  // namespace tolvane

@@ -15,11 +15,9 @@ constexpr int kTileRows = 6;
 // formed from 0 in that order (descending index); nothing is subtracted when hi < lo.
 void SubtractDescending(const double* l, const double* x, int lo, int hi, double* out);
 
-// For the kTileRows rows t with upper-triangle rows u[t]:
-// acc[t][r] = acc[t][r] + (-x[i][r]) * u[t][i], for i = hi down to lo, each step rounded.
-void AddNegDescendingRows(const double* const u[kTileRows], const double* x, int lo, int hi, double* acc);
-
-// The same for one row: acc[r] = acc[r] + (-x[i][r]) * u[i], i = hi down to lo.
-void AddNegDescending(const double* u, const double* x, int lo, int hi, double* acc);
+// For every row k = lo..hi of the block x and the kTileRows source rows src[t] (each kLanes
+// values, outside lo..hi) with their factor rows l[t]:
+// x[k][r] = x[k][r] + (-src[t][r]) * l[t][k], for t = 0, 1, .., kTileRows-1, each step rounded.
+void AddNegRows(const double* const l[kTileRows], const double* const src[kTileRows], double* x, int lo, int hi);
 
 }  // namespace tolvane

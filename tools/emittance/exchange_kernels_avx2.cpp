@@ -6,11 +6,8 @@ namespace tolvane::avx2 {
 void SubtractDescending(const double* l, const double* x, int lo, int hi, double* out) {
   SubtractDescendingBody(l, x, lo, hi, out);
 }
-void AddNegDescendingRows(const double* const u[kTileRows], const double* x, int lo, int hi, double* acc) {
-  AddNegDescendingRowsBody(u, x, lo, hi, acc);
-}
-void AddNegDescending(const double* u, const double* x, int lo, int hi, double* acc) {
-  AddNegDescendingBody(u, x, lo, hi, acc);
+void AddNegRows(const double* const l[kTileRows], const double* const src[kTileRows], double* x, int lo, int hi) {
+  AddNegRowsBody(l, src, x, lo, hi);
 }
 
 }  // namespace tolvane::avx2

@@ -35,36 +35,26 @@ inline void SubtractDescendingBody(const double* l, const double* x, int lo, int
 // a + (-x) u is computed as a - x u: IEEE subtraction is addition of the negation, and a
 // product's rounding does not depend on its sign, so both give the same bits.
 
-// kTileRows rows share each load of x; two vectors of lanes at a time keep 2 kTileRows sums in
-// registers.
-inline void AddNegDescendingRowsBody(const double* const u[kTileRows], const double* x, int lo, int hi, double* acc) {
+// Two vectors of lanes at a time: their kTileRows source values stay in registers while the
+// target rows stream past, each loaded and stored once per pass.
+inline void AddNegRowsBody(const double* const l[kTileRows], const double* const src[kTileRows], double* x, int lo,
+                           int hi) {
   for (int v = 0; v < kVectors; v += 2) {
-    v4d a[kTileRows][2];
+    v4d s[kTileRows][2];
     for (int t = 0; t < kTileRows; ++t)
-      for (int h = 0; h < 2; ++h) a[t][h] = Load(acc + t * kLanes + 4 * (v + h));
-    for (int i = hi; i >= lo; --i) {
-      const double* xi = x - static_cast<long>(i) * kLanes + 4 * v;
-      const v4d x0 = Load(xi), x1 = Load(xi + 4);
+      for (int h = 0; h < 2; ++h) s[t][h] = Load(src[t] + 4 * (v + h));
+    for (int k = hi; k >= lo; --k) {
+      double* xk = x - static_cast<long>(k) * kLanes + 4 * v;
+      v4d a0 = Load(xk), a1 = Load(xk + 4);
       for (int t = 0; t < kTileRows; ++t) {
-        const v4d s = SplatAt(u[t] + i);
-        a[t][0] -= x0 * s;
-        a[t][1] -= x1 * s;
+        const v4d u = SplatAt(l[t] + k);
+        a0 -= s[t][0] * u;
+        a1 -= s[t][1] * u;
       }
+      Store(xk, a0);
+      Store(xk + 4, a1);
     }
-    for (int t = 0; t < kTileRows; ++t)
-      for (int h = 0; h < 2; ++h) Store(acc + t * kLanes + 4 * (v + h), a[t][h]);
   }
-}
-
-inline void AddNegDescendingBody(const double* u, const double* x, int lo, int hi, double* acc) {
-  v4d a[kVectors];
-  for (int v = 0; v < kVectors; ++v) a[v] = Load(acc + 4 * v);
-  for (int i = hi; i >= lo; --i) {
-    const v4d s = SplatAt(u + i);
-    const double* xi = x - static_cast<long>(i) * kLanes;
-    for (int v = 0; v < kVectors; ++v) a[v] -= Load(xi + 4 * v) * s;
-  }
-  for (int v = 0; v < kVectors; ++v) Store(acc + 4 * v, a[v]);
 }
 
 }  // namespace

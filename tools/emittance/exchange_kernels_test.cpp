@@ -38,17 +38,20 @@ TEST(ExchangeKernels, DispatchedEqualsPortableBuild) {
   SubtractDescendingBody(d.l.data(), d.rows(), 1, Data::kRows - 1, expected);
   EXPECT_TRUE(SameBits(out, expected, kLanes));
 
-  const double* u[kTileRows];
-  for (int t = 0; t < kTileRows; ++t) u[t] = d.l.data() + t;
-  double acc[kTileRows * kLanes], acc_expected[kTileRows * kLanes];
-  for (int r = 0; r < kTileRows * kLanes; ++r) acc[r] = acc_expected[r] = 0.25 * r;
-  AddNegDescendingRows(u, d.rows(), 2, Data::kRows - kTileRows, acc);
-  AddNegDescendingRowsBody(u, d.rows(), 2, Data::kRows - kTileRows, acc_expected);
-  EXPECT_TRUE(SameBits(acc, acc_expected, kTileRows * kLanes));
-
-  AddNegDescending(u[1], d.rows(), 3, Data::kRows - 2, acc);
-  AddNegDescendingBody(u[1], d.rows(), 3, Data::kRows - 2, acc_expected);
-  EXPECT_TRUE(SameBits(acc, acc_expected, kLanes));
+  // Source rows 60..65 onto rows 2..59 of two copies of the block.
+  std::vector<double> x1(d.x), x2(d.x);
+  const double* l[kTileRows];
+  const double* src1[kTileRows];
+  const double* src2[kTileRows];
+  for (int t = 0; t < kTileRows; ++t) {
+    l[t] = d.l.data() + t;
+    src1[t] = x1.data() + (Data::kRows - 65 + t) * kLanes;
+    src2[t] = x2.data() + (Data::kRows - 65 + t) * kLanes;
+  }
+  AddNegRows(l, src1, x1.data() + Data::kRows * kLanes, 2, 59);
+  AddNegRowsBody(l, src2, x2.data() + Data::kRows * kLanes, 2, 59);
+  EXPECT_TRUE(SameBits(x1.data(), x2.data(), static_cast<int>(x1.size())));
+  EXPECT_FALSE(SameBits(x1.data(), d.x.data(), static_cast<int>(x1.size())));
 }
 
 }  // namespace

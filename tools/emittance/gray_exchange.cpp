@@ -119,26 +119,30 @@ bool FactorBlock(Shared& sh, int i0, LaneBlock& panel) {
   return true;
 }
 
-// Backward stage with L transposed in the upper triangle (G[k][i] = L_ik, i > k): each
-// x_k = x_k + sum over i = n..k+1 of (-x_i) L_ik, kTileRows rows at a time over their common
-// range.
+// x_k = x_k + (-x_s) L_sk for all lanes, each step rounded.
+void AddNegSource(const double* xs, double l, double* xk) {
+  for (int r = 0; r < kLanes; ++r) xk[r] = xk[r] - xs[r] * l;
+}
+
+// Backward stage on the rows of L: x_k = x_k + (-x_i) L_ik for i = n down to k+1 in that order,
+// every x_i final before it is used. kTileRows source rows at a time: first among themselves,
+// then, in one pass of the kernel, for every row below them.
 void Backward(Shared& sh, LaneBlock& x) {
   const int n = sh.n;
-  int k = n;
-  alignas(64) double acc[kTileRows * kLanes];
-  for (; k >= kTileRows; k -= kTileRows) {
-    const double* u[kTileRows];
+  int i = n;
+  for (; i - kTileRows >= 1; i -= kTileRows) {
+    const double* l[kTileRows];
+    const double* src[kTileRows];
     for (int t = 0; t < kTileRows; ++t) {
-      u[t] = sh.G[k - t];
-      std::memcpy(acc + t * kLanes, x.row(k - t), kLanes * sizeof(double));
+      const int s = i - t;
+      for (int k = s - 1; k > i - kTileRows; --k) AddNegSource(x.row(s), sh.G[s][k], x.row(k));
+      l[t] = sh.G[s];
+      src[t] = x.row(s);
     }
-    AddNegDescendingRows(u, x.data(), k + 1, n, acc);
-    for (int t = 0; t < kTileRows; ++t) {
-      AddNegDescending(u[t], x.data(), k - t + 1, k, acc + t * kLanes);
-      std::memcpy(x.row(k - t), acc + t * kLanes, kLanes * sizeof(double));
-    }
+    AddNegRows(l, src, x.data(), 1, i - kTileRows);
   }
-  for (; k >= 1; --k) AddNegDescending(sh.G[k], x.data(), k + 1, n, x.row(k));
+  for (; i >= 2; --i)
+    for (int k = i - 1; k >= 1; --k) AddNegSource(x.row(i), sh.G[i][k], x.row(k));
 }
 
 // Solves M w = -b_k e_k for k = k0..k0+kLanes-1 together and writes the solutions to the file.
@@ -204,7 +208,6 @@ void GrayExchangeThreads(int n, const float* emit, const float* area, double* co
     for (int t = 0; t < threads; ++t) blocks.push_back(std::make_unique<LaneBlock>(n));
     RunThreads(threads, [&](int t) { FactorWorker(sh, *blocks[t]); });
     if (sh.zero_pivot_row) ZeroPivot(sh.zero_pivot_row);
-    MirrorLower(n, G, threads);
     sh.next = 0;
     RunThreads(threads, [&](int t) { SolveWorker(sh, *blocks[t]); });
     if (sh.write_errno) ScratchWriteFailed(sh.write_errno);

@@ -7,7 +7,7 @@ namespace tolvane {
 // is factorised as L·D·Lᵀ in place, M w = -b_k e_k is solved for every surface k (b = e A/(1-e)),
 // and G[i][j] = b_j w_j, G[i][i] = b_i (w_i - e_i) from the solution for source i.
 // A zero pivot is FATAL ("Zero on the diagonal, row i"), as is a temporary file that cannot be
-// created, written or read. Uses the upper triangle of G as scratch.
+// created, written or read. Only the lower triangle of G is read or written (row i over 1..i).
 void GrayExchange(int n, const float* emit, const float* area, double* const* G);
 
 // The same on a given number of threads (at least 1); the result does not depend on it.

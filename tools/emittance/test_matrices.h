@@ -12,17 +12,19 @@ namespace tolvane {
 struct Enclosure {
   int n = 0;
   std::vector<float> area, emit;  // 1-based: element 0 unused
-  double** G = nullptr;           // lower triangle holds A_i F(i,j)
+  double** G = nullptr;           // lower triangle only (row i over 1..i): A_i F(i,j)
 
   explicit Enclosure(int surfaces) : n(surfaces), area(n + 1), emit(n + 1) {
-    G = tools::AllocMatrix<double>(1, n, 1, n, "AF");
+    // Rows of their own that end at the diagonal: the sanitizer build catches any access past it.
+    G = tools::AllocVector<double*>(1, n, "AF");
+    for (int i = 1; i <= n; ++i) G[i] = tools::AllocVector<double>(1, i, "AF");
   }
   ~Enclosure() { tools::FreeMatrix(G); }
   Enclosure(const Enclosure& other) : Enclosure(other.n) {
     area = other.area;
     emit = other.emit;
     for (int i = 1; i <= n; ++i)
-      for (int j = 1; j <= n; ++j) G[i][j] = other.G[i][j];
+      for (int j = 1; j <= i; ++j) G[i][j] = other.G[i][j];
   }
   Enclosure& operator=(const Enclosure&) = delete;
 
