@@ -23,10 +23,11 @@ std::unordered_map<void*, VectorBlock>& Vectors() {
   return vectors;
 }
 
-// The row block of each lower triangle, by its row vector.
+// The row block of each lower triangle, by its row vector; never destroyed, so that a triangle
+// still allocated when a FATAL message ends the program stays reachable.
 std::unordered_map<void*, void*>& Triangles() {
-  static std::unordered_map<void*, void*> triangles;
-  return triangles;
+  static auto* triangles = new std::unordered_map<void*, void*>;
+  return *triangles;
 }
 
 int fail_countdown = 0;
