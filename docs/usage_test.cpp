@@ -26,7 +26,7 @@ const std::vector<Program>& Programs() {
        {"--help", "-h", "--version", "--headless", "--keys", "--keys-file", "--view", "--picture",
         "--sequence", "--"}},
       {"Tolvane", PROG_Tolvane, {"--help", "-h", "--version"}},
-      {"Caldris", PROG_Caldris, {"--help", "-h", "--version"}},
+      {"Caldris", PROG_Caldris, {"--help", "-h", "--version", "--environment", "--csv"}},
       {"Fendrel", PROG_Fendrel, {"--help", "-h", "--version"}},
       {"Quorrel", PROG_Quorrel, {"--help", "-h", "--version"}},
   };

@@ -1,16 +1,24 @@
 #include "tools/heat/Caldris.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "tools/emittance/range_file.h"
+#include "tools/heat/heat_balance.h"
+#include "tools/heat/heat_csv.h"
 #include "tools/heat/heat_table.h"
+#include "tools/heat/surroundings.h"
 #include "toolsupport/Files.h"
 #include "toolsupport/Heap.h"
 #include "toolsupport/Message.h"
+#include "toolsupport/OptionValue.h"
 #include "toolsupport/ReadVF.h"
 #include "toolsupport/Texts.h"
 #include "toolsupport/Usage.h"
@@ -35,6 +43,10 @@ constexpr const char* kHelp =
     "  OUTPUT_FILE       heat-transfer table (written)\n"
     "\n"
     "Options:\n"
+    "  --environment T   black surroundings at T kelvin take what each row of factors\n"
+    "                    leaves open (1, or the emittance of a gray file, less the\n"
+    "                    row's sum); the table gains their line and the balance them\n"
+    "  --csv FILE        also write the table to FILE as comma-separated values\n"
     "  --help, -h        print this help and exit\n"
     "  --version         print the program name and version and exit\n"
     "  ?                 (first argument) print the short usage text, exit status 1\n"
@@ -47,36 +59,111 @@ constexpr const char* kHelp =
     "2 after a FATAL message (no output written).\n"
     "File formats: viewfactor-files(5) and FORMATS.md.\n";
 
-struct FileNames {
-  std::string vf, temperatures, out;
+struct Options {
+  bool environment = false;
+  float environment_TK = 0;
+  bool csv = false;
+  std::string csv_path;
 };
 
-FileNames SettleNames(int argc, char** argv) {
+struct FileNames {
+  std::string vf, temperatures, out, csv;
+};
+
+// The --environment temperature: one number, with the temperature file's limits (not below
+// 0 K, fourth power within single precision). An empty text when it is usable, else why not.
+std::string KelvinProblem(const std::string& text, float& TK) {
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  const double value = std::strtod(begin, &end);
+  if (end == begin || *end != '\0' || !std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+    return "--environment needs a temperature in kelvin, not '" + text + "'";
+  TK = static_cast<float>(value);
+  const std::string problem = TemperatureProblem(TK, text);
+  return problem.empty() ? problem : "--environment " + text + ": " + problem;
+}
+
+// Takes the options out of args; false after a message on the console.
+bool TakeOptions(std::vector<std::string>& args, Options& options) {
+  std::string value;
+  tools::OptionFound found = tools::TakeOption(args, "--environment", value);
+  if (found == tools::OptionFound::NoValue) {
+    std::fputs("Caldris: --environment needs a temperature in kelvin\n", stderr);
+    return false;
+  }
+  if (found == tools::OptionFound::Taken) {
+    const std::string problem = KelvinProblem(value, options.environment_TK);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "Caldris: %s\n", problem.c_str());
+      return false;
+    }
+    options.environment = true;
+  }
+  found = tools::TakeOption(args, "--csv", options.csv_path);
+  if (found == tools::OptionFound::NoValue) {
+    std::fputs("Caldris: --csv needs a file name\n", stderr);
+    return false;
+  }
+  options.csv = found == tools::OptionFound::Taken;
+  tools::DropOptionsEnd(args);
+  return true;
+}
+
+// The CSV file may be neither an input nor the table's output file.
+void SettleCsvName(FileNames& f) {
+  for (;;) {
+    tools::PromptOpen("Enter name of CSV output file", f.csv, "w", tools::PromptForm::Check, {f.vf, f.temperatures});
+    if (f.csv != f.out && !tools::SameFile(f.csv, f.out)) return;
+    std::fprintf(stderr, "Error! CSV file is the same file as the output file: %s\nTry again.\n", f.csv.c_str());
+    f.csv.clear();
+  }
+}
+
+FileNames SettleNames(const std::vector<std::string>& args, const Options& options) {
   FileNames f;
-  if (argc > 1) f.vf = argv[1];
-  if (argc > 2) f.temperatures = argv[2];
-  if (argc > 3) f.out = argv[3];
+  if (args.size() > 0) f.vf = args[0];
+  if (args.size() > 1) f.temperatures = args[1];
+  if (args.size() > 2) f.out = args[2];
   tools::PromptOpen("Enter name of VF input file", f.vf, "r", tools::PromptForm::Check);
   tools::LogPrintf("Data:  %s\n", f.vf.c_str());
   tools::PromptOpen("Enter name of temperature file", f.temperatures, "r", tools::PromptForm::Check);
   tools::LogPrintf("T[K]:  %s\n", f.temperatures.c_str());
   tools::PromptOpen("Enter name of output file", f.out, "w", tools::PromptForm::Check, {f.vf, f.temperatures});
   tools::LogPrintf("Out:  %s\n", f.out.c_str());
+  if (options.csv) {
+    f.csv = options.csv_path;
+    SettleCsvName(f);
+    tools::LogPrintf("CSV:  %s\n", f.csv.c_str());
+  }
+  if (options.environment) tools::LogPrintf("Surroundings:  %.2f K\n", options.environment_TK);
   return f;
 }
 
-// The table goes to a temporary beside the output, renamed over it only when complete.
-void WriteOutput(const std::string& path, int n, const float* area, const float* emit, const float* TK,
-                 const float* q) {
+// What a surface table writer needs: everything the table shows.
+struct Results {
+  int n;
+  const float *area, *emit, *TK, *q;
+  const Surroundings* surroundings;
+};
+
+// A file goes to a temporary beside its target, renamed over it only when complete.
+template <class Writer>
+void WriteOutput(const std::string& path, Writer write) {
   FILE* out = tools::OpenOutput(path, "w");
   if (!out) tools::Fatal(__FILE__, __LINE__, {" Cannot create output file ", path, ": ", std::strerror(errno)});
-  if (!WriteHeatTable(out, n, area, emit, TK, q)) {
+  if (!write(out)) {
     const int error = errno;
     tools::DiscardOutput(out);
     tools::Fatal(__FILE__, __LINE__, {" Cannot write output file ", path, ": ", std::strerror(error)});
   }
   if (!tools::CommitOutput(out))
     tools::Fatal(__FILE__, __LINE__, {" Cannot write output file ", path, ": ", std::strerror(errno)});
+}
+
+void WriteOutputs(const FileNames& f, const Results& r) {
+  WriteOutput(f.out, [&](FILE* out) { return WriteHeatTable(out, r.n, r.area, r.emit, r.TK, r.q, r.surroundings); });
+  if (!f.csv.empty())
+    WriteOutput(f.csv, [&](FILE* out) { return WriteHeatCsv(out, r.n, r.area, r.emit, r.TK, r.q, r.surroundings); });
 }
 
 }  // namespace
@@ -87,12 +174,15 @@ int RunCaldris(int argc, char** argv) {
     return 1;
   }
   if (tools::AnswerInfoOption(argc, argv, "Caldris", kHelp)) return 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Options options;
+  if (!TakeOptions(args, options)) return 1;
   // The log is emptied when it opens: the input files named as arguments may not be it.
-  tools::OpenLog(argv[0], "Caldris", ".log", {argc > 1 ? argv[1] : "", argc > 2 ? argv[2] : ""});
+  tools::OpenLog(argv[0], "Caldris", ".log", {args.size() > 0 ? args[0] : "", args.size() > 1 ? args[1] : ""});
   tools::LogPrintf("Program: %s\n", argv[0]);
   const std::time_t now = std::time(nullptr);
   tools::LogPrintf("Time:  %.24s\n", std::ctime(&now));
-  const FileNames f = SettleNames(argc, argv);
+  const FileNames f = SettleNames(args, options);
   std::fputs("\n Caldris running...\n\n", stderr);
   const float start = tools::ElapsedSeconds(0);
 
@@ -110,12 +200,18 @@ int RunCaldris(int argc, char** argv) {
   float* sumq = tools::AllocVector<float>(1, n, "sumq");
   tools::ReadVF(f.vf, h, area, emit, nullptr, F, false, true);
   tolvane::ReadRangeFile(f.temperatures, "temperature file", n, TK, "Caldris", TemperatureProblem);
-
-  FourthPowers(n, TK, T4);
-  NetFluxes(n, T4, F, sumq);
   if (h.emittances_included == 0)
     for (int i = 1; i <= n; ++i) emit[i] = 1;
-  WriteOutput(f.out, n, area, emit, TK, sumq);
+
+  FourthPowers(n, TK, T4);
+  Surroundings surroundings;
+  if (options.environment)
+    surroundings = MakeSurroundings(options.environment_TK, n, F, emit, h.emittances_included != 0);
+  const Surroundings* s = options.environment ? &surroundings : nullptr;
+  NetFluxes(n, T4, F, sumq, s);
+  if (s) surroundings.heat = SurroundingsHeat(n, area, T4, surroundings);
+  WriteOutputs(f, {n, area, emit, TK, sumq, s});
+  LogBalance(n, area, T4, F, sumq, s);
   tools::LogPrintf("\n%7.2f seconds for all operations.\n\n", tools::ElapsedSeconds(start));
 
   tools::FreeVector(sumq);

@@ -53,6 +53,7 @@ TEST_F(CaldrisRun, TwoBlackSurfacesTableAndLog) {
   EXPECT_EQ(
       "Program: ./Caldris\nTime:  *\nData:  pair.vf\nT[K]:  pair.tk\nOut:  heat.txt\n"
       " total radiating surfaces:   2\n     enclosure designator:   1\n     emittance designator:   0\n\n"
+      "Balance:    0.000e+00 W, 0.00e+00 of the largest |Q| (9.9220e+02 W, surface 1)\n"
       "\n   * seconds for all operations.\n\n",
       MaskedLog(folder().Read("Caldris.log")));
 }
@@ -96,6 +97,24 @@ TEST_F(CaldrisRun, GrayRoomGoldenTableAndPrompts) {
       result.console);
   EXPECT_EQ(ReadFile(kTestData + "room-heat.txt"), folder().Read("heat.txt"));
   EXPECT_EQ(ReadFile(kTestData + "room.tk"), folder().Read("room.tk"));
+}
+
+// A matrix that is not reciprocal: the log names the pairs whose mismatch makes the balance,
+// sigma (T4_j - T4_i) (A_i F(i,j) - A_j F(j,i)); pair (1,3) is reciprocal and not listed.
+TEST_F(CaldrisRun, TheLogShowsWhereTheBalanceComesFrom) {
+  folder().Write("trio.vf", "TRIO BLACK 0 1 0 3\n1 2 1\n0 0.5 0.5\n0.3 0 0.6\n0.5 0.5 0\n1 1 1\n");
+  folder().Write("trio.tk", "1 1 300\n2 2 400\n3 3 350\n");
+  ASSERT_EQ(0, folder().Run("trio.vf trio.tk heat.txt").status);
+  EXPECT_NE(std::string::npos, folder().Read("heat.txt").find("balance:   -5.197e+02\n"));
+  const std::string log = MaskedLog(folder().Read("Caldris.log"));
+  EXPECT_NE(std::string::npos,
+            log.find("     emittance designator:   0\n\n"
+                     "Balance:   -5.197e+02 W, 3.95e-01 of the largest |Q| (1.3161e+03 W, surface 2)\n"
+                     "Pairs whose non-reciprocity adds most to it [i, j, A_i F(i,j), A_j F(j,i), W]:\n"
+                     "       2       3  1.200000e+00  5.000000e-01  -4.204e+02\n"
+                     "       1       2  5.000000e-01  6.000000e-01  -9.922e+01\n"
+                     "\n   * seconds for all operations.\n"))
+      << log;
 }
 
 TEST_F(CaldrisRun, AFatalRunLeavesTheOutputAlone) {

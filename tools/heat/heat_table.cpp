@@ -19,26 +19,34 @@ void FourthPowers(int n, const float* TK, float* T4) {
   }
 }
 
-void NetFluxes(int n, const float* T4, float* const* F, float* q) {
+void NetFluxes(int n, const float* T4, float* const* F, float* q, const Surroundings* surroundings) {
   for (int i = 1; i <= n; ++i) {
     const float* row = F[i];
     const double own = T4[i];
     double sum = 0;
     for (int j = 1; j <= n; ++j) sum += ((T4[j] - own) * row[j]) * SIGMA;
+    if (surroundings) sum += ((surroundings->T4 - own) * surroundings->fraction[i]) * SIGMA;
     q[i] = static_cast<float>(sum);
   }
 }
 
-bool WriteHeatTable(FILE* out, int n, const float* area, const float* emit, const float* TK, const float* q) {
-  std::fprintf(out, "\nSrf #     area    emit    T [K]    q [W/m^2]      Q [W]\n");
+double Balance(int n, const float* area, const float* q, const Surroundings* surroundings) {
   double balance = 0;
-  for (int i = 1; i <= n; ++i) {
-    const double heat = static_cast<double>(q[i]) * area[i];
-    std::fprintf(out, " %4d %8.3f %7.3f  %7.2f  %11.3e  %12.4e\n", i, area[i], emit[i], TK[i], q[i], heat);
-    balance += heat;
-  }
+  for (int i = 1; i <= n; ++i) balance += HeatFlow(q, area, i);
+  if (surroundings) balance += surroundings->heat;
+  return balance;
+}
+
+bool WriteHeatTable(FILE* out, int n, const float* area, const float* emit, const float* TK, const float* q,
+                    const Surroundings* surroundings) {
+  std::fprintf(out, "\nSrf #     area    emit    T [K]    q [W/m^2]      Q [W]\n");
+  for (int i = 1; i <= n; ++i)
+    std::fprintf(out, " %4d %8.3f %7.3f  %7.2f  %11.3e  %12.4e\n", i, area[i], emit[i], TK[i], q[i],
+                 HeatFlow(q, area, i));
+  if (surroundings)
+    std::fprintf(out, " surroundings    1.000  %7.2f               %12.4e\n", surroundings->TK, surroundings->heat);
   std::fprintf(out, "                                                 =========\n");
-  std::fprintf(out, "                                     balance:  %11.3e\n", balance);
+  std::fprintf(out, "                                     balance:  %11.3e\n", Balance(n, area, q, surroundings));
   return !std::ferror(out);
 }
 

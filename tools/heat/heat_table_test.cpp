@@ -1,5 +1,7 @@
 #include "tools/heat/heat_table.h"
 
+#include "tools/heat/heat_balance.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,6 +77,29 @@ TEST(HeatTable, ANonReciprocalMatrixShowsItsImbalance) {
   EXPECT_NE(std::string::npos, table.find("    1    1.000   1.000   300.00    9.922e+02    9.9220e+02\n")) << table;
   EXPECT_NE(std::string::npos, table.find("    2    1.000   1.000   400.00   -4.961e+02   -4.9610e+02\n")) << table;
   EXPECT_NE(std::string::npos, table.find("balance:    4.961e+02\n")) << table;
+}
+
+// The pairs' shares add up to the balance (less the single-precision rounding of q); the list
+// keeps the largest, largest first, and leaves out reciprocal pairs.
+TEST(HeatBalance, PairSharesAddUpToTheBalance) {
+  const Surfaces s({1, 2, 0.5f, 3}, {300, 410, 250, 330},
+                       {{0.1f, 0.5f, 0.2f, 0.1f}, {0.3f, 0, 0.05f, 0.5f}, {0.8f, 0.2f, 0, 0}, {0.1f, 0.55f, 0, 0.1f}});
+  const std::vector<PairImbalance> all = WorstPairs(s.n, s.area.data(), s.T4.data(), s.F.data(), 100);
+  ASSERT_EQ(4u, all.size());  // (2,3) is reciprocal, and (3,4) sees nothing either way
+  double sum = 0, size = 0;
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    sum += all[k].heat;
+    if (k > 0) {
+      EXPECT_GE(std::fabs(all[k - 1].heat), std::fabs(all[k].heat));
+    }
+    EXPECT_LT(all[k].i, all[k].j);
+  }
+  for (int i = 1; i <= s.n; ++i) size += std::fabs(HeatFlow(s.q.data(), s.area.data(), i));
+  EXPECT_NEAR(Balance(s.n, s.area.data(), s.q.data(), nullptr), sum, 1.2e-7 * size);
+  const std::vector<PairImbalance> two = WorstPairs(s.n, s.area.data(), s.T4.data(), s.F.data(), 2);
+  ASSERT_EQ(2u, two.size());
+  EXPECT_EQ(all[0].heat, two[0].heat);
+  EXPECT_EQ(all[1].heat, two[1].heat);
 }
 
 }  // namespace
