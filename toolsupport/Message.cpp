@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "toolsupport/Files.h"
@@ -105,20 +106,34 @@ std::string OpenLog(std::string_view program_path, std::string_view base, std::s
   }
   std::string beside_program = LogPath(program_path, base, extension);
   std::string in_current = LogPath("", base, extension);
+  std::string cannot;
   for (const std::string& path : {beside_program, in_current}) {
+    if (!cannot.empty() && path == beside_program) break;  // no folder in the program path: one place
     // Opening the log empties it: a file named as an input is refused before that.
     for (std::string_view input : inputs) {
       if (!input.empty() && SameFile(path, std::string(input))) {
         Fatal(__FILE__, __LINE__, {"Input file is the program's log: ", input});
       }
     }
-    log_stream = std::fopen(path.c_str(), "w");
-    if (log_stream) {
-      log_path = path;
-      log_failed = false;
-      return path;
+    FILE* stream = std::fopen(path.c_str(), "w");
+    if (!stream) {
+      cannot += cannot.empty() ? "cannot create " + path + " (" + std::strerror(errno) + ")"
+                               : " nor " + path + " in the current directory";
+      continue;
     }
+    // The log's place, when not the usual one, is named on the console only: the log itself
+    // holds what it always holds.
+    if (!cannot.empty()) {
+      std::error_code ignored;
+      std::string where = std::filesystem::absolute(path, ignored).string();
+      Message(MSG_NOTE, __FILE__, __LINE__, {"Log written to ", where.empty() ? path : where, ": ", cannot});
+    }
+    log_stream = stream;
+    log_path = path;
+    log_failed = false;
+    return path;
   }
+  Message(MSG_NOTE, __FILE__, __LINE__, {"No log written: ", cannot});
   return {};
 }
 

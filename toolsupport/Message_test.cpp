@@ -105,18 +105,30 @@ TEST(MessageDeathTest, FatalLeavesLocationInLog) {
   EXPECT_EQ("FATAL  (file SaveVF, line 9)\n Undefined format: 2\n", ReadBytes(log_path));
 }
 
-TEST(OpenLog, FallsBackToCurrentFolderThenToNoLog) {
+// Each place other than the program's folder is named in one NOTE line on the console, never in
+// the log.
+TEST(OpenLog, FallsBackToCurrentFolderThenToNoLogWithANote) {
   TempDir dir;
   std::string here = std::filesystem::current_path().string();
   ASSERT_EQ(0, chdir(dir.path().c_str()));
+  std::string current = std::filesystem::current_path().string();
 
   // No bin folder yet: the log goes to the current folder.
+  CaptureStderr();
   EXPECT_EQ("Tolvane.log", OpenLog(dir.File("bin/Tolvane"), "Tolvane", ".log"));
+  EXPECT_EQ("NOTE Log written to " + current + "/Tolvane.log: cannot create " + dir.File("bin/Tolvane.log") +
+                " (No such file or directory)\n",
+            GetCapturedStderr());
   CloseLog();
+  EXPECT_EQ("", ReadBytes(dir.File("Tolvane.log")));
   std::filesystem::create_directory(dir.File("bin"));
+  CaptureStderr();
   EXPECT_EQ(dir.File("bin/Tolvane.log"), OpenLog(dir.File("bin/Tolvane"), "Tolvane", ".log"));
+  EXPECT_EQ("", GetCapturedStderr());
   CloseLog();
+  CaptureStderr();
   EXPECT_EQ("FENDREL.LOG", OpenLog(dir.File("missing/FENDREL"), "FENDREL", ".LOG"));
+  EXPECT_NE("", GetCapturedStderr());
   EXPECT_NE(nullptr, LogStream());
   CloseLog();
   EXPECT_TRUE(std::filesystem::exists(dir.File("FENDREL.LOG")));
@@ -125,7 +137,14 @@ TEST(OpenLog, FallsBackToCurrentFolderThenToNoLog) {
   std::filesystem::create_directory(dir.File("gone"));
   ASSERT_EQ(0, chdir(dir.File("gone").c_str()));
   std::filesystem::remove(dir.File("gone"));
+  CaptureStderr();
   EXPECT_EQ("", OpenLog(dir.File("missing/Caldris"), "Caldris", ".log"));
+  EXPECT_EQ("NOTE No log written: cannot create " + dir.File("missing/Caldris.log") +
+                " (No such file or directory) nor Caldris.log in the current directory\n",
+            GetCapturedStderr());
+  CaptureStderr();
+  EXPECT_EQ("", OpenLog("Caldris", "Caldris", ".log"));
+  EXPECT_EQ("NOTE No log written: cannot create Caldris.log (No such file or directory)\n", GetCapturedStderr());
   EXPECT_EQ(nullptr, LogStream());
   CaptureStderr();
   Message(MSG_NOTE, __FILE__, __LINE__, {"still here"});

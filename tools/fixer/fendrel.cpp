@@ -98,8 +98,8 @@ int RunFendrel(int argc, char** argv) {
   // Read in two passes and rewritten: a pipe is refused.
   FILE* data = tools::PromptOpen("Enter name of V/S data file", path, "r", tools::PromptForm::Reread);
   int n = SubdivisionCount(argv[2]);
-  WorkFile tmp = OpenWorkFile(argv[0], "TMP");
-  WorkFile add = OpenWorkFile(argv[0], "ADD");
+  WorkFile tmp = OpenWorkFile(argv[0], "TMP", path);
+  WorkFile add = OpenWorkFile(argv[0], "ADD", path);
 
   Counts counts = CountRecords(data, path);
   FixState state;

@@ -341,19 +341,25 @@ TEST(Fendrel, PipesAndTheOwnLogAreRefused) {
   }
 }
 
-// A program folder that cannot hold the log or the work files: both go to the current directory.
+// A program folder that cannot hold the log or the work files: the log goes to the current
+// directory with one NOTE naming it; the work files leave nothing anywhere.
 TEST(Fendrel, UnwritableProgramFolderFallsBackToCurrentDirectory) {
   Sandbox box;
   WriteFile(box.Data(), ReadFile(TESTDATA + "split4.dat"));
   RunResult run = RunProgram({PROG_Fendrel, box.root + "/no-such-folder/Fendrel", {"data.dat", "4"}, "", box.work});
   EXPECT_EQ(0, run.status) << run.error;
+  EXPECT_EQ("NOTE Log written to " + fs::canonical(box.work).string() + "/FENDREL.LOG: cannot create " + box.root +
+                "/no-such-folder/FENDREL.LOG (No such file or directory)\n" + ReadFile(TESTDATA + "split4.err"),
+            run.error);
   EXPECT_EQ(ReadFile(TESTDATA + "split4.out"), ReadFile(box.Data()));
   EXPECT_EQ(ReadFile(TESTDATA + "split4.log"),
             WithoutLineNumbers(ReadFile(box.work + "/FENDREL.LOG")));
+  EXPECT_EQ((std::vector<std::string>{"FENDREL.LOG", "data.dat"}), FolderContents(box.work));
 }
 
-// Neither the program folder (absent) nor the current directory (removed) can hold a work file.
-TEST(Fendrel, WorkFileThatCannotBeOpenedIsFatal) {
+// Neither the program folder (absent) nor the current directory (removed) can hold a file: the
+// work files go beside the data file, unnamed, and the run is complete without a log.
+TEST(Fendrel, NoProgramFolderNorCurrentDirectoryStillFixesTheFile) {
   Sandbox box;
   WriteFile(box.Data(), ReadFile(TESTDATA + "split2.dat"));
   std::string gone = box.root + "/gone";
@@ -361,9 +367,12 @@ TEST(Fendrel, WorkFileThatCannotBeOpenedIsFatal) {
   RunOptions options{PROG_Fendrel, box.root + "/no-such-folder/Fendrel", {box.Data(), "2"}, "", gone};
   options.cwd_removed = true;
   RunResult run = RunProgram(options);
-  EXPECT_EQ(2, run.status);
-  EXPECT_EQ("FATAL Failed to open temporary file: TMP.TXT\n", run.error);
-  EXPECT_EQ(ReadFile(TESTDATA + "split2.dat"), ReadFile(box.Data()));
+  EXPECT_EQ(0, run.status) << run.error;
+  EXPECT_TRUE(run.error.starts_with("NOTE No log written: cannot create " + box.root +
+                                    "/no-such-folder/FENDREL.LOG (No such file or directory) nor FENDREL.LOG"))
+      << run.error;
+  EXPECT_EQ(ReadFile(TESTDATA + "split2.out"), ReadFile(box.Data()));
+  EXPECT_EQ((std::vector<std::string>{"data.dat"}), FolderContents(box.work));
 }
 
 // Runs started together from one program folder, on different files and on the same file, each

@@ -1,50 +1,30 @@
 #include "tools/fixer/workfile.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
+#include "common/unnamed_file.h"
 #include "tools/fixer/module.h"
 #include "toolsupport/Files.h"
 #include "toolsupport/Message.h"
 
 namespace fendrel {
-namespace {
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-// An unnamed file in `folder`; where the file system has no unnamed files, a uniquely named one
-// that is unlinked at once.
-int OpenAnonymous(const std::string& folder, const std::string& name) {
-  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  std::string pattern = (folder.back() == '/' ? folder : folder + "/") + name + ".XXXXXX";
-  fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd >= 0) unlink(pattern.c_str());
-  return fd;
-}
-
-FILE* OpenIn(const std::string& path, std::string_view base) {
-  int fd = OpenAnonymous(FolderOf(path), std::string(base) + ".TXT");
-  if (fd < 0) return nullptr;
-  FILE* stream = fdopen(fd, "w+");
-  if (!stream) close(fd);
-  return stream;
-}
-
-}  // namespace
-
-WorkFile OpenWorkFile(std::string_view program_path, std::string_view base) {
-  WorkFile file{tools::LogPath(program_path, base, ".TXT"), nullptr};
-  file.stream = OpenIn(file.path, base);
+WorkFile OpenWorkFile(std::string_view program_path, std::string_view base, std::string_view data_path) {
+  std::string name = std::string(base) + ".TXT";
+  std::string documented = tools::LogPath(program_path, base, ".TXT");
+  std::vector<std::string> folders =
+      common::folder_list({common::folder_of(documented), common::folder_of(data_path)},
+                          common::temporary_folders());
+  common::UnnamedFile unnamed = common::open_unnamed_file(folders, name);
+  WorkFile file;
+  file.path = unnamed.folder.empty() ? name + " (in memory)"
+              : unnamed.folder == "." ? name
+                                      : unnamed.folder + (unnamed.folder.back() == '/' ? "" : "/") + name;
+  if (unnamed.fd >= 0) file.stream = fdopen(unnamed.fd, "w+");
   if (!file.stream) {
-    file.path = tools::LogPath("", base, ".TXT");
-    file.stream = OpenIn(file.path, base);
+    if (unnamed.fd >= 0) close(unnamed.fd);
+    tools::Fatal(MODULE, __LINE__, {"Failed to open temporary file: ", documented});
   }
-  if (!file.stream) tools::Fatal(MODULE, __LINE__, {"Failed to open temporary file: ", file.path});
   return file;
 }
 

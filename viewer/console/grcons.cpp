@@ -81,6 +81,7 @@ void free_layers() {
 
 int gr_window_count() { return windows.count; }
 std::FILE* gr_scratch_file() { return files.scratch; }
+bool gr_scratch_named() { return files.scratch != nullptr && files.scratch_named; }
 std::FILE* gr_message_file() { return files.messages; }
 WindowRecord* gr_top_window(int area) { return windows.top[area]; }
 

@@ -77,8 +77,14 @@ void gr_message_window(int mode, const char* const labels[4], std::string_view m
                        const char* text);
 void gr_status_text(const char* str);
 
-// The open scratch and message files (null while the console is down).
+// The scratch file's name in the current directory.
+inline constexpr const char* SCRATCH_FILE_NAME = "GLARION.WDW";
+
+// The open scratch and message files (null while the console is down). The scratch file is
+// GLARION.WDW in the current directory, or, where that cannot be created, an unnamed file beside
+// the geometry file, in $TMPDIR, /tmp or memory; gr_scratch_named() tells which.
 std::FILE* gr_scratch_file();
+bool gr_scratch_named();
 std::FILE* gr_message_file();
 
 // Beeps since the program started (for tests of the forms).

@@ -17,7 +17,8 @@ struct WindowStack {
 extern WindowStack windows;
 
 struct ConsoleFiles {
-  std::FILE* scratch = nullptr;   // GLARION.WDW
+  std::FILE* scratch = nullptr;   // GLARION.WDW, or an unnamed file of the same use
+  bool scratch_named = false;     // the scratch file is GLARION.WDW in the current directory
   long write_pos = 0;             // next free offset; never moves back
   std::FILE* messages = nullptr;  // GLARION.HLP
 };

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +14,7 @@
 
 #include "viewer/console/console_testing.h"
 #include "viewer/console/vga.h"
+#include "viewer/core/geometry.h"
 #include "viewer/core/misc.h"
 #include "viewer/platform/platform.h"
 
@@ -303,23 +306,50 @@ TEST(WindowManager, ShutdownFreesTheLayersAndRestoresTheScreen) {
   EXPECT_EQ(nullptr, gr_scratch_file());
 }
 
-TEST(StartUp, ScratchFileThatCannotBeCreatedIsFatal) {
-  testing::ConsoleCapture out;
-  std::string dir = testing::enter_temp_dir();
+// A current directory that cannot take GLARION.WDW: an unnamed file beside the geometry file (or,
+// without one, in $TMPDIR) does the same work, and nothing is left anywhere.
+TEST(StartUp, ScratchFileThatCannotBeCreatedGoesBesideTheGeometryFileUnnamed) {
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  const char* saved_tmpdir = std::getenv("TMPDIR");
+  const std::string old_tmpdir = saved_tmpdir ? saved_tmpdir : "";
+  const std::string dir = testing::enter_temp_dir();
   mkdir("GLARION.WDW", 0755);  // a folder of that name cannot be opened as a file
+  mkdir("data", 0755);
+  mkdir("tmp", 0755);
+  setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
   std::vector<std::string> args{"--headless"};
   std::string error;
   plat::parse_options(args, error);
   set_exit_sink(throwing_exit_sink);
-  try {
+  for (const char* name : {"data/room.vs", ""}) {
+    SCOPED_TRACE(name);
+    std::snprintf(input_name, sizeof input_name, "%s", name);
+    gr_alloc_layers();
     gr_startup();
-    FAIL();
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(EXIT_FATAL, e.status);
+    EXPECT_FALSE(gr_scratch_named());
+    char where[PATH_MAX] = "";
+    std::string fd_link = "/proc/self/fd/" + std::to_string(fileno(gr_scratch_file()));
+    EXPECT_LT(0, readlink(fd_link.c_str(), where, sizeof where - 1));
+    EXPECT_EQ(0u, std::string(where).find(dir + (*name ? "/data/" : "/tmp/"))) << where;
+
+    for (int a = 0; a < 3; ++a) gr_open_window(a, WIN_TEXT, 11, 10);
+    gr_select_area(AREA_PANEL);
+    gr_set_cursor(1, 1);
+    vga_draw_text("panel");
+    const std::string panel = pixels(0, 0, 112, 464);
+    gr_open_window(AREA_PANEL, WIN_TEXT, 12, 15);
+    EXPECT_EQ(112 * 464, count_colour(0, 0, 112, 464, 12));
+    gr_close_window();
+    EXPECT_TRUE(panel == pixels(0, 0, 112, 464)) << "the panel came back from the scratch file";
+    gr_shutdown(0);
+    for (const char* folder : {"data", "tmp"}) EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
+    EXPECT_TRUE(std::filesystem::is_directory("GLARION.WDW"));
   }
+  input_name[0] = '\0';
   set_exit_sink(nullptr);
-  EXPECT_EQ(0u, out.text().find("  Failed to open GLARION.WDW\n")) << out.text();
-  EXPECT_FALSE(plat::is_open());
+  if (saved_tmpdir) setenv("TMPDIR", old_tmpdir.c_str(), 1); else unsetenv("TMPDIR");
+  std::filesystem::current_path(cwd);
+  std::filesystem::remove_all(dir);
 }
 
 // Run as a copy of this test program alone in a folder: no GLARION.HLP in

@@ -4,11 +4,14 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
+#include "common/unnamed_file.h"
 #include "suite_version.h"
 #include "viewer/console/grcons.h"
 #include "viewer/console/grcons_internal.h"
 #include "viewer/console/vga.h"
+#include "viewer/core/geometry.h"
 #include "viewer/core/misc.h"
 #include "viewer/platform/platform.h"
 
@@ -47,6 +50,22 @@ std::FILE* open_message_file() {
   return std::fopen(installed.c_str(), "rb");
 }
 
+// GLARION.WDW in the current directory; when that cannot be created, an unnamed file of the same
+// use beside the geometry file, in $TMPDIR or /tmp, or else in memory: only the viewer reads it.
+std::FILE* open_scratch_file() {
+  files.scratch_named = false;
+  if (std::FILE* f = std::fopen(SCRATCH_FILE_NAME, "wb+")) {
+    files.scratch_named = true;
+    return f;
+  }
+  std::vector<std::string> folders = common::folder_list(
+      {input_name[0] ? common::folder_of(input_name) : std::string()}, common::temporary_folders());
+  common::UnnamedFile unnamed = common::open_unnamed_file(folders, SCRATCH_FILE_NAME);
+  std::FILE* f = unnamed.fd >= 0 ? fdopen(unnamed.fd, "wb+") : nullptr;
+  if (!f && unnamed.fd >= 0) close(unnamed.fd);
+  return f;
+}
+
 void save_and_load_palette() {
   for (int c = 0; c < 16; ++c) {
     int p = saved_video.palette_register[c] = vid_get_palette_register(c);
@@ -80,7 +99,7 @@ void gr_startup() {
   fatal_shown = false;
   reset_window_stack();
   // The floating-point check always passes on this platform.
-  files.scratch = std::fopen("GLARION.WDW", "wb+");
+  files.scratch = open_scratch_file();
   if (!files.scratch) error_msg(MSG_FATAL, "grcons", __LINE__, " Failed to open GLARION.WDW", "");
   files.write_pos = std::ftell(files.scratch);
   files.messages = open_message_file();

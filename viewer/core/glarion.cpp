@@ -7,8 +7,11 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <string>
 
 #include "suite_version.h"
 #include "viewer/core/getdat.h"
@@ -122,6 +125,35 @@ std::FILE* prompt_for_input() {
   }
 }
 
+std::string log_location;
+
+// One line on standard error (standard output may carry a picture) when the log is not in the
+// current directory.
+void log_note(const std::string& text) {
+  std::fprintf(stderr, "%s %s\n", msg_labels[MSG_NOTE], text.c_str());
+  std::fflush(stderr);
+}
+
+// GLARION.LOG could not be created in the current directory: the folder the program was started
+// from takes it (the tools' rule, the other way round), or the run goes on without a log.
+std::FILE* open_log_elsewhere(const std::string& argv0) {
+  std::string cannot = std::string("cannot create ") + LOG_FILE_NAME + " in the current directory (" +
+                       std::strerror(errno) + ")";
+  std::size_t slash = argv0.rfind('/');
+  if (slash != std::string::npos) {
+    log_location = argv0.substr(0, slash + 1) + LOG_FILE_NAME;
+    if (std::FILE* f = std::fopen(log_location.c_str(), "w")) {
+      std::error_code ignored;
+      std::string where = std::filesystem::absolute(log_location, ignored).string();
+      log_note("Log written to " + (where.empty() ? log_location : where) + ": " + cannot);
+      return f;
+    }
+    cannot += " nor " + log_location;
+  }
+  log_note("No log written: " + cannot);
+  return nullptr;
+}
+
 void log_counts() {
   if (!log_open()) return;
   std::fprintf(log_file, "Title: %s\n", title);
@@ -138,7 +170,10 @@ bool asks_for_usage(const std::vector<std::string>& args) {
 }
 
 void open_log(const char* argv0) {
-  log_file = std::fopen("GLARION.LOG", "w");
+  log_location = LOG_FILE_NAME;
+  log_file = std::fopen(LOG_FILE_NAME, "w");
+  if (!log_file) log_file = open_log_elsewhere(argv0 ? argv0 : "");
+  if (!log_file) log_location.clear();
   log_memory_report("Initial allocations: ");
   if (!log_open()) return;
   std::fprintf(log_file, "Program: %s\n", program_path(argv0).c_str());
@@ -146,6 +181,8 @@ void open_log(const char* argv0) {
   std::fprintf(log_file, "Time:  %s", std::ctime(&now));
   std::fflush(log_file);
 }
+
+const std::string& log_path() { return log_location; }
 
 void close_log() {
   if (log_open()) std::fclose(log_file);

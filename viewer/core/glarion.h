@@ -16,11 +16,18 @@ bool asks_for_usage(const std::vector<std::string>& args);
 extern const char* const help_text;
 std::string version_line();
 
-// Creates GLARION.LOG in the current directory (null on failure: the run
-// goes on without a log) and writes the initial memory report, the program
-// path and the time.
+inline constexpr const char* LOG_FILE_NAME = "GLARION.LOG";
+
+// Creates GLARION.LOG in the current directory, else in the folder of
+// program_path as started (one note line on standard error names it), else
+// the run goes on without a log (a note says so); then writes the initial
+// memory report, the program path and the time.
 void open_log(const char* program_path);
 void close_log();
+
+// Where the log was opened ("GLARION.LOG" or the fallback path); empty when
+// there is none.
+const std::string& log_path();
 
 // Opens the geometry file named in args (fatal when it cannot be opened) or
 // asks for it on standard input until one opens; end of standard input ends

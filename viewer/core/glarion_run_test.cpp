@@ -56,7 +56,7 @@ class GlarionRun : public ::testing::Test {
   RunOutcome run(const std::vector<std::string>& args, const std::string& input = "") {
     write_file(dir_ / "stdin.txt", input);
     std::string cmd = "cd " + quoted(dir_.string()) + " && SDL_AUDIODRIVER=dummy " +
-                      quoted(PROG_Glarion);
+                      ::quoted(program_);
     for (const std::string& a : args) cmd += " " + quoted(a);
     cmd += " < stdin.txt > stdout.txt 2> stderr.txt";
     int raw = std::system(cmd.c_str());
@@ -66,6 +66,7 @@ class GlarionRun : public ::testing::Test {
   }
 
   fs::path dir_;
+  std::string program_ = PROG_Glarion;  // the path the program is started under
 };
 
 std::string without_line_numbers(const std::string& text) {
@@ -186,11 +187,28 @@ TEST_F(GlarionRun, LogOfANormalRunLineByLine) {
   EXPECT_EQ("Unallocated stack:  # bytes", without_byte_counts(lines[n - 1]));
 }
 
-TEST_F(GlarionRun, RunGoesOnWithoutALogWhenItCannotBeCreated) {
+// GLARION.LOG that cannot be created in the current directory goes to the folder the program was
+// started from, with one note on standard error; where neither takes it, the run goes on without
+// a log. (A folder in the way stops the superuser too.)
+TEST_F(GlarionRun, LogFallsBackToTheProgramFolderElseTheRunGoesOnWithoutALog) {
   fs::create_directory(dir_ / "GLARION.LOG");
+  fs::create_directory(dir_ / "bin");
+  fs::create_symlink(PROG_Glarion, dir_ / "bin/Glarion");
+  program_ = "bin/Glarion";
+  const std::string cannot = "cannot create GLARION.LOG in the current directory (Is a directory)";
   RunOutcome r = run({"--headless", "--keys", kQuit, "room.vs"});
   EXPECT_EQ(0, r.status) << r.out;
   EXPECT_EQ("", r.out);
+  EXPECT_EQ("  *** note ***  Log written to " + fs::canonical(dir_).string() + "/bin/GLARION.LOG: " + cannot + "\n",
+            read_file(dir_ / "stderr.txt"));
+  EXPECT_NE(std::string::npos, read_file(dir_ / "bin/GLARION.LOG").find("Data:  room.vs\n"));
+
+  fs::remove(dir_ / "bin/GLARION.LOG");
+  fs::create_directory(dir_ / "bin/GLARION.LOG");
+  r = run({"--headless", "--keys", kQuit, "room.vs"});
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("  *** note ***  No log written: " + cannot + " nor bin/GLARION.LOG\n", read_file(dir_ / "stderr.txt"));
   write_file(dir_ / "bad.vs", "F 3\nV 1 0 0 0\nE\n");
   r = run({"--headless", "bad.vs"});
   EXPECT_EQ(2, r.status);
