@@ -13,10 +13,23 @@ namespace {
 
 constexpr int HEADER_LINE_BYTES = 35;  // the line reader keeps at most 34 characters
 
-// The header line: read up to and including the newline at byte 31 of a binary file.
-bool ReadHeader(FILE* binary, VFHeader& header) {
+// The header line: read up to and including the newline at byte 31 of a binary file. False when
+// it is not the header of a binary VF file; `found` then says what the line is.
+bool ReadHeader(FILE* binary, VFHeader& header, std::string& found) {
   char line[HEADER_LINE_BYTES];
-  return std::fgets(line, sizeof line, binary) && ParseVFHeader(line, header);
+  if (!std::fgets(line, sizeof line, binary)) {
+    found = "an empty file";
+    return false;
+  }
+  if (!ParseVFHeader(line, header)) {
+    found = "no VF header on its first line (two title words, format, enclosure, emittances, surface count)";
+    return false;
+  }
+  if (header.format == VF_BINARY) return true;
+  found = header.format == VF_TEXT ? "a text VF file (format 0 in its header)"
+                                   : "format " + std::to_string(header.format) + " in its header";
+  found += ", where the binary form (format 1) is expected";
+  return false;
 }
 
 // A binary VF file is exactly 32 + 4 N (N + 2) bytes; anything else would be read as wrong numbers.
@@ -67,10 +80,13 @@ ConvertResult ConvertBody(FILE* binary, FILE* text, int n, std::string& problem)
 
 }  // namespace
 
-ConvertResult ConvertBinaryToText(FILE* binary, FILE* text, std::string& problem) {
+ConvertResult ConvertBinaryToText(FILE* binary, FILE* text, std::string& problem, std::string_view name) {
   VFHeader header;
-  if (!ReadHeader(binary, header) || header.format != VF_BINARY) {
-    problem = "Input file is wrong format.";
+  std::string found;
+  if (!ReadHeader(binary, header, found)) {
+    problem = "Input file is wrong format.\n";
+    problem.append(name.empty() ? std::string_view("Input file") : name);
+    problem += ": " + found + ".";
     return ConvertResult::WrongFormat;
   }
   if (header.surface_count < 1) {

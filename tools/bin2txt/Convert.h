@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace tools {
 
@@ -10,7 +11,9 @@ enum class ConvertResult { Done, WrongFormat, NoSurfaces, HeaderTooLong, BadSize
 
 // Reads the binary VF file from `binary` (positioned at its start) and writes the text VF file with
 // the same header fields (format 0) and the same numbers to `text`. Only one row buffer of N values
-// is held. On a result other than Done, `problem` holds the line for the console (without newline).
-ConvertResult ConvertBinaryToText(FILE* binary, FILE* text, std::string& problem);
+// is held. On a result other than Done, `problem` holds the lines for the console (without the last
+// newline); a wrong format gives "Input file is wrong format." and a second line naming the input
+// (`name`) and what it holds instead.
+ConvertResult ConvertBinaryToText(FILE* binary, FILE* text, std::string& problem, std::string_view name = "");
 
 }  // namespace tools

@@ -49,7 +49,7 @@ int QuorrelMain(int argc, char** argv) {
   std::fputs("\n Quorrel running...\n\n", stderr);
 
   std::string problem;
-  ConvertResult result = ConvertBinaryToText(binary, text, problem);
+  ConvertResult result = ConvertBinaryToText(binary, text, problem, binary_path);
   std::fclose(binary);
   // The text file replaces an existing one only after a complete conversion.
   if (result != ConvertResult::Done) {

@@ -112,10 +112,16 @@ TEST(Quorrel, RefusesFilesItCannotConvertAndKeepsTheOldOutput) {
     std::string line;
   };
   const Case cases[] = {
-      {"text.vf", ReadBytes(TestData("vf2.txt")), "Input file is wrong format.\n"},
-      {"empty.vf", "", "Input file is wrong format.\n"},
+      {"text.vf", ReadBytes(TestData("vf2.txt")),
+       "Input file is wrong format.\ntext.vf: a text VF file (format 0 in its header), where the binary "
+       "form (format 1) is expected.\n"},
+      {"format2.vf", std::string("NONE X 2 0 0 2").append(16, ' ') + "\r\n" + good.substr(32),
+       "Input file is wrong format.\nformat2.vf: format 2 in its header, where the binary form (format 1) "
+       "is expected.\n"},
+      {"empty.vf", "", "Input file is wrong format.\nempty.vf: an empty file.\n"},
       {"garbage.vf", std::string("\x01\x02\x03 not a header\r\n", 19) + good.substr(32),
-       "Input file is wrong format.\n"},
+       "Input file is wrong format.\ngarbage.vf: no VF header on its first line (two title words, format, "
+       "enclosure, emittances, surface count).\n"},
       {"short.vf", good.substr(0, 63), "Input file is 63 bytes, not 64 for 2 surfaces.\n"},
       {"long.vf", good + good.substr(32, 4), "Input file is 68 bytes, not 64 for 2 surfaces.\n"},
       {"headeronly.vf", header2, "Input file is 32 bytes, not 64 for 2 surfaces.\n"},
