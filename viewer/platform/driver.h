@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "viewer/platform/platform.h"
+
 namespace plat {
 
 class Driver {
@@ -22,6 +24,8 @@ class Driver {
   virtual void tone(int hz, int ms) = 0;
   virtual void present(bool now) = 0;
   virtual void progress() = 0;
+  // The waiting mouse events, oldest first.
+  std::deque<MouseEvent> mouse;
 };
 
 std::unique_ptr<Driver> make_headless_driver();

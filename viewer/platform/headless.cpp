@@ -42,8 +42,8 @@ class Headless final : public Driver {
     return code;
   }
 
-  // A key wait hands out the next scripted key at once; only a wait step
-  // lets virtual time pass here, up to the deadline.
+  // A key wait hands out the next scripted key (or mouse step) at once;
+  // only a wait step lets virtual time pass here, up to the deadline.
   bool wait_key(std::uint32_t deadline) override {
     drawn_ = 0;
     if (queue_.empty()) next_key(deadline);
@@ -89,6 +89,10 @@ class Headless final : public Driver {
       }
       waiting_ = false;
       ++next_;
+    }
+    if (next_ < steps_.size() && steps_[next_].kind == ScriptStep::Kind::Mouse) {
+      for (const MouseEvent& e : steps_[next_++].mouse) mouse.push_back(e);
+      return;
     }
     if (next_ < steps_.size()) {
       queue_.push_back(static_cast<std::uint8_t>(steps_[next_++].code));

@@ -53,6 +53,29 @@ TEST_F(Headless, KeysArriveAtWaitsThenCtrlC) {
   EXPECT_EQ(3, read_key());  // and stays at Ctrl-C
 }
 
+// A mouse step is handed out at a key wait like a key: its events wait in
+// the mouse queue, the key wait returns without a key, and the next wait
+// goes on with the script.
+TEST_F(Headless, MouseStepsArriveAtKeyWaitsInScriptOrder) {
+  open_headless("a click:120,30 wheel:200,100:2 b");
+  EXPECT_FALSE(mouse_ready());
+  EXPECT_EQ('a', read_key());
+  EXPECT_FALSE(wait_key(ticks() + 20));
+  ASSERT_TRUE(mouse_ready());
+  MouseEvent e;
+  ASSERT_TRUE(read_mouse(e));
+  EXPECT_TRUE(e.kind == MouseEvent::Kind::Press && e.button == MouseButton::Left && e.x == 120 && e.y == 30);
+  ASSERT_TRUE(read_mouse(e));
+  EXPECT_TRUE(e.kind == MouseEvent::Kind::Release && e.x == 120 && e.y == 30);
+  EXPECT_FALSE(read_mouse(e));
+  EXPECT_FALSE(wait_key(ticks() + 20));
+  ASSERT_TRUE(read_mouse(e));
+  EXPECT_TRUE(e.kind == MouseEvent::Kind::Wheel && e.notches == 2 && e.x == 200 && e.y == 100);
+  EXPECT_EQ(0u, ticks()) << "mouse steps take no virtual time";
+  EXPECT_EQ('b', read_key());
+  EXPECT_EQ(3, read_key());
+}
+
 TEST_F(Headless, ShotsAndFinalPictureShowTheScreenAtTheWait) {
   open_headless("x shot:" + file("one.png") + " y", {"--picture", file("end.png")});
   set_palette(9, 52, 48, 63);  // levels whose 8-bit forms are 210, 194, 255

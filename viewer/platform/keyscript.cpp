@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <map>
 
 #include "viewer/platform/keycodes.h"
@@ -114,14 +115,17 @@ class Parser {
     if (text_[pos_] == '"') return quoted();
     const std::string_view tok = token();
     if (tok.size() > 5 && lower(tok.substr(0, 5)) == "shot:") {
-      steps_.push_back({ScriptStep::Kind::Shot, 0, 0, std::string(tok.substr(5))});
+      steps_.push_back({ScriptStep::Kind::Shot, 0, 0, std::string(tok.substr(5)), {}});
       return true;
     }
     if (tok.size() > 5 && lower(tok.substr(0, 5)) == "wait:") return wait(tok);
     if (tok.size() > 1 && tok[0] == '@') return after_progress(tok);
+    for (const char* word : {"click:", "drag:", "wheel:"})
+      if (tok.size() > std::strlen(word) && lower(tok.substr(0, std::strlen(word))) == word)
+        return mouse(tok, word);
     const int code = one_key(tok);
     if (code < 0) return fail("unknown key", tok);
-    steps_.push_back({ScriptStep::Kind::Key, code, 0, {}});
+    steps_.push_back({ScriptStep::Kind::Key, code, 0, {}, {}});
     return true;
   }
 
@@ -135,7 +139,69 @@ class Parser {
     if (count < 1) return fail("expected @K:KEY with K >= 1 in", tok);
     const int code = colon + 1 < tok.size() ? one_key(tok.substr(colon + 1)) : -1;
     if (code < 0) return fail("unknown key in", tok);
-    steps_.push_back({ScriptStep::Kind::KeyAfterProgress, code, count, {}});
+    steps_.push_back({ScriptStep::Kind::KeyAfterProgress, code, count, {}, {}});
+    return true;
+  }
+
+  // A number from min to max that makes up all of text.
+  static bool number(std::string_view text, int min, int max, int& value) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && value >= min && value <= max;
+  }
+
+  static bool pixel(std::string_view text, int& x, int& y) {
+    const std::size_t comma = text.find(',');
+    return comma != std::string_view::npos &&
+           number(text.substr(0, comma), 0, kScreenWidth - 1, x) &&
+           number(text.substr(comma + 1), 0, kScreenHeight - 1, y);
+  }
+
+  static bool button(std::string_view text, MouseButton& b, bool& shift) {
+    const std::string name = lower(text);
+    shift = name == "shift-left";
+    if (name == "left" || shift) b = MouseButton::Left;
+    else if (name == "middle") b = MouseButton::Middle;
+    else if (name == "right") b = MouseButton::Right;
+    else return false;
+    return true;
+  }
+
+  // click:X,Y[:BUTTON], drag:X1,Y1:X2,Y2[:BUTTON], wheel:X,Y:N.
+  bool mouse(std::string_view tok, std::string_view word) {
+    std::vector<std::string_view> parts;
+    for (std::string_view rest = tok.substr(word.size());;) {
+      const std::size_t colon = rest.find(':');
+      parts.push_back(rest.substr(0, colon));
+      if (colon == std::string_view::npos) break;
+      rest = rest.substr(colon + 1);
+    }
+    using Kind = MouseEvent::Kind;
+    ScriptStep step{ScriptStep::Kind::Mouse, 0, 0, {}, {}};
+    MouseButton b = MouseButton::Left;
+    bool shift = false;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0, n = 0;
+    if (word == "wheel:") {
+      if (parts.size() != 2 || !pixel(parts[0], x1, y1) || !number(parts[1], -100, 100, n) || n == 0)
+        return fail("expected wheel:X,Y:N (X 0-639, Y 0-479, N -100..100 and not 0) in", tok);
+      step.mouse.push_back({Kind::Wheel, MouseButton::None, x1, y1, false, n});
+    } else {
+      const bool drag = word == "drag:";
+      const std::size_t points = drag ? 2 : 1;
+      bool ok = parts.size() == points || parts.size() == points + 1;
+      ok = ok && pixel(parts[0], x1, y1);
+      if (ok && drag) ok = pixel(parts[1], x2, y2);
+      if (!drag) x2 = x1, y2 = y1;
+      if (ok && parts.size() == points + 1) ok = button(parts[points], b, shift);
+      if (!ok)
+        return fail(drag ? "expected drag:X1,Y1:X2,Y2[:BUTTON] (X 0-639, Y 0-479; BUTTON left, "
+                           "middle, right or shift-left) in"
+                         : "expected click:X,Y[:BUTTON] (X 0-639, Y 0-479; BUTTON left, middle, "
+                           "right or shift-left) in",
+                    tok);
+      step.mouse.push_back({Kind::Press, b, x1, y1, shift, 0});
+      step.mouse.push_back({Kind::Release, b, x2, y2, shift, 0});
+    }
+    steps_.push_back(std::move(step));
     return true;
   }
 
@@ -144,7 +210,7 @@ class Parser {
     auto [end, ec] = std::from_chars(tok.data() + 5, tok.data() + tok.size(), ticks);
     if (ec != std::errc() || end != tok.data() + tok.size() || ticks < 1 || ticks > kMaxWait)
       return fail("expected wait:N with N from 1 to 360000 in", tok);
-    steps_.push_back({ScriptStep::Kind::Wait, 0, ticks, {}});
+    steps_.push_back({ScriptStep::Kind::Wait, 0, ticks, {}, {}});
     return true;
   }
 
@@ -155,7 +221,7 @@ class Parser {
       if (c == '\\' && pos_ < text_.size()) c = text_[pos_++];
       const unsigned char u = static_cast<unsigned char>(c);
       if (u < 32 || u > 126) return fail("only printable characters in", text_.substr(start, pos_ - start));
-      steps_.push_back({ScriptStep::Kind::Key, u, 0, {}});
+      steps_.push_back({ScriptStep::Kind::Key, u, 0, {}, {}});
     }
     if (pos_ >= text_.size()) return fail("unterminated text", text_.substr(start));
     ++pos_;

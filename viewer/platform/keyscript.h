@@ -28,6 +28,16 @@
 //                      between in other timed waits counts towards the N.
 //                      "wait:25 shot:a.png Enter" pictures the screen 0.25 s
 //                      into a key wait and then gives Enter.
+//   click:X,Y[:BUTTON] a press and a release of the mouse button at screen
+//                      pixel X,Y (0-639, 0-479)
+//   drag:X1,Y1:X2,Y2[:BUTTON]
+//                      a press at X1,Y1 and a release at X2,Y2
+//   wheel:X,Y:N        N notches of the wheel (-100..100, not 0; positive
+//                      turns it away from the user) with the pointer at X,Y
+//                      BUTTON is left (the default), middle, right or
+//                      shift-left (the left button with Shift held).
+//                      The mouse steps are handed out at a key wait like
+//                      keys, as the events of the mouse.
 //
 // Keys are handed out one at a time when the program waits for a key; a
 // shot is taken when the program reaches the key wait that follows the
@@ -38,14 +48,17 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/platform/platform.h"
+
 namespace plat {
 
 struct ScriptStep {
-  enum class Kind { Key, KeyAfterProgress, Shot, Wait };
+  enum class Kind { Key, KeyAfterProgress, Shot, Wait, Mouse };
   Kind kind = Kind::Key;
   int code = 0;       // key code (Key, KeyAfterProgress)
   int progress = 0;   // number of progress() calls (KeyAfterProgress); ticks (Wait)
   std::string path;   // picture file (Shot)
+  std::vector<MouseEvent> mouse;  // the events of a mouse step, in order (Mouse)
 };
 
 // The key code of a key name of the table above (case-insensitive), or -1.

@@ -72,6 +72,47 @@ TEST(KeyScript, ShotsAndKeysAfterProgress) {
   EXPECT_EQ(1, steps[1].progress);
 }
 
+// Mouse steps become the press and release (or wheel) events they stand for.
+TEST(KeyScript, MouseSteps) {
+  using K = MouseEvent::Kind;
+  using B = MouseButton;
+  struct Ev {
+    K kind;
+    B button;
+    int x, y;
+    bool shift;
+    int notches;
+  };
+  struct Case {
+    const char* script;
+    std::vector<Ev> events;
+  } cases[] = {
+      {"click:300,200", {{K::Press, B::Left, 300, 200, false, 0}, {K::Release, B::Left, 300, 200, false, 0}}},
+      {"CLICK:0,479:right", {{K::Press, B::Right, 0, 479, false, 0}, {K::Release, B::Right, 0, 479, false, 0}}},
+      {"drag:10,20:639,0:middle",
+       {{K::Press, B::Middle, 10, 20, false, 0}, {K::Release, B::Middle, 639, 0, false, 0}}},
+      {"drag:10,20:30,40:Shift-Left",
+       {{K::Press, B::Left, 10, 20, true, 0}, {K::Release, B::Left, 30, 40, true, 0}}},
+      {"drag:1,2:3,4", {{K::Press, B::Left, 1, 2, false, 0}, {K::Release, B::Left, 3, 4, false, 0}}},
+      {"wheel:5,6:-3", {{K::Wheel, B::None, 5, 6, false, -3}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parse_key_script(std::string("Enter ") + c.script + " x", steps, error)) << error;
+    ASSERT_EQ(3u, steps.size()) << c.script;
+    EXPECT_EQ(ScriptStep::Kind::Mouse, steps[1].kind);
+    ASSERT_EQ(c.events.size(), steps[1].mouse.size()) << c.script;
+    for (std::size_t k = 0; k < c.events.size(); ++k) {
+      const MouseEvent& got = steps[1].mouse[k];
+      const Ev& want = c.events[k];
+      EXPECT_TRUE(got.kind == want.kind && got.button == want.button && got.x == want.x &&
+                  got.y == want.y && got.shift == want.shift && got.notches == want.notches)
+          << c.script << " event " << k;
+    }
+  }
+}
+
 TEST(KeyScript, ErrorsNameTheStep) {
   struct Case {
     const char* script;
@@ -89,6 +130,18 @@ TEST(KeyScript, ErrorsNameTheStep) {
       {"wait:0", "key script, step 1: expected wait:N with N from 1 to 360000 in 'wait:0'"},
       {"x wait:2s", "key script, step 2: expected wait:N with N from 1 to 360000 in 'wait:2s'"},
       {"wait:360001", "key script, step 1: expected wait:N with N from 1 to 360000 in 'wait:360001'"},
+      {"click:640,0", "key script, step 1: expected click:X,Y[:BUTTON] (X 0-639, Y 0-479; BUTTON "
+                      "left, middle, right or shift-left) in 'click:640,0'"},
+      {"click:1,2:up", "key script, step 1: expected click:X,Y[:BUTTON] (X 0-639, Y 0-479; BUTTON "
+                       "left, middle, right or shift-left) in 'click:1,2:up'"},
+      {"x drag:1,2", "key script, step 2: expected drag:X1,Y1:X2,Y2[:BUTTON] (X 0-639, Y 0-479; "
+                     "BUTTON left, middle, right or shift-left) in 'drag:1,2'"},
+      {"drag:1,2:3,-4", "key script, step 1: expected drag:X1,Y1:X2,Y2[:BUTTON] (X 0-639, Y 0-479; "
+                        "BUTTON left, middle, right or shift-left) in 'drag:1,2:3,-4'"},
+      {"wheel:1,2:0", "key script, step 1: expected wheel:X,Y:N (X 0-639, Y 0-479, N -100..100 and "
+                      "not 0) in 'wheel:1,2:0'"},
+      {"wheel:1,2", "key script, step 1: expected wheel:X,Y:N (X 0-639, Y 0-479, N -100..100 and "
+                    "not 0) in 'wheel:1,2'"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptStep> steps;

@@ -50,13 +50,35 @@ bool parse_view(std::string_view text, std::array<float, 3>& view) {
   return true;
 }
 
-enum class Opt { None, Headless, Keys, KeysFile, View, Sequence, Picture, Help, Version };
+// Three finite numbers X,Y,Z in double precision.
+bool parse_point(std::string_view text, std::array<double, 3>& point) {
+  std::string s(text);
+  const char* p = s.c_str();
+  for (int i = 0; i < 3; ++i) {
+    char* end = nullptr;
+    point[i] = std::strtod(p, &end);
+    if (end == p || *end != (i < 2 ? ',' : '\0') || !std::isfinite(point[i])) return false;
+    p = end + 1;
+  }
+  return true;
+}
+
+enum class Opt {
+  None, Headless, Keys, KeysFile, View, Sequence, Picture, Help, Version, HideBack, Zoom, Centre,
+  Colour
+};
 
 // Options that take no value.
-bool is_flag(Opt kind) { return kind == Opt::Headless || kind == Opt::Help || kind == Opt::Version; }
+bool is_flag(Opt kind) {
+  return kind == Opt::Headless || kind == Opt::Help || kind == Opt::Version || kind == Opt::HideBack;
+}
 
 Opt option_kind(std::string_view name) {
   if (name == "--headless") return Opt::Headless;
+  if (name == "--hide-back") return Opt::HideBack;
+  if (name == "--zoom") return Opt::Zoom;
+  if (name == "--centre") return Opt::Centre;
+  if (name == "--colour") return Opt::Colour;
   if (name == "--keys") return Opt::Keys;
   if (name == "--keys-file") return Opt::KeysFile;
   if (name == "--view") return Opt::View;
@@ -87,6 +109,36 @@ bool apply(Opt kind, const std::string& name, const std::string& value, std::str
     case Opt::Sequence:
       current.sequence_file = value;
       break;
+    case Opt::Zoom: {
+      char* end = nullptr;
+      const double z = std::strtod(value.c_str(), &end);
+      if (value.empty() || *end != '\0' || !(z >= 1 && z <= kMaxZoom)) {
+        error = name + " needs a magnification from 1 to 1000, not '" + value + "'";
+        return false;
+      }
+      current.zoom = z;
+      break;
+    }
+    case Opt::Centre: {
+      std::array<double, 3> c{};
+      if (!parse_point(value, c)) {
+        error = name + " needs three numbers X,Y,Z, not '" + value + "'";
+        return false;
+      }
+      current.centre = c;
+      break;
+    }
+    case Opt::Colour: {
+      int mode = -1;
+      for (int m = 0; m < kColourModeCount; ++m)
+        if (value == kColourModeNames[m]) mode = m;
+      if (mode < 0) {
+        error = name + " needs cosine, emittance, kind or flatness, not '" + value + "'";
+        return false;
+      }
+      current.colour_mode = mode;
+      break;
+    }
     case Opt::Picture:
       current.final_picture = value;
       break;
@@ -122,6 +174,7 @@ bool take_option(std::vector<std::string>& args, std::size_t i, std::string& err
     if (kind == Opt::Headless) current.backend = Backend::Headless;
     if (kind == Opt::Help) current.help = true;
     if (kind == Opt::Version) current.version = true;
+    if (kind == Opt::HideBack) current.hide_back = true;
   } else {
     if (!inline_value) {
       if (i + 1 >= args.size()) {

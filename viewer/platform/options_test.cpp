@@ -25,6 +25,44 @@ TEST(Options, TakesOutItsOwnAndLeavesTheRest) {
   EXPECT_EQ("end.png", o.final_picture);
 }
 
+TEST(Options, InspectionOptions) {
+  std::vector<std::string> args{"--hide-back", "--zoom=2.5", "--centre", "1,-2,3.5", "--colour",
+                                "kind", "m.vs"};
+  std::string error;
+  ASSERT_TRUE(parse_options(args, error)) << error;
+  EXPECT_EQ(std::vector<std::string>{"m.vs"}, args);
+  EXPECT_TRUE(options().hide_back);
+  EXPECT_EQ(2.5, options().zoom);
+  ASSERT_TRUE(options().centre.has_value());
+  EXPECT_EQ((std::array<double, 3>{1, -2, 3.5}), *options().centre);
+  EXPECT_EQ(2, options().colour_mode);
+  args = {"m.vs"};
+  ASSERT_TRUE(parse_options(args, error));
+  EXPECT_FALSE(options().hide_back);
+  EXPECT_EQ(1, options().zoom);
+  EXPECT_FALSE(options().centre.has_value());
+  EXPECT_EQ(0, options().colour_mode);
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--hide-back=1"}, "--hide-back takes no value"},
+      {{"--zoom", "0.5"}, "--zoom needs a magnification from 1 to 1000, not '0.5'"},
+      {{"--zoom=1001"}, "--zoom needs a magnification from 1 to 1000, not '1001'"},
+      {{"--zoom=2x"}, "--zoom needs a magnification from 1 to 1000, not '2x'"},
+      {{"--zoom=nan"}, "--zoom needs a magnification from 1 to 1000, not 'nan'"},
+      {{"--centre=1,2"}, "--centre needs three numbers X,Y,Z, not '1,2'"},
+      {{"--centre=1,2,inf"}, "--centre needs three numbers X,Y,Z, not '1,2,inf'"},
+      {{"--colour=red"}, "--colour needs cosine, emittance, kind or flatness, not 'red'"},
+      {{"--colour"}, "--colour needs a value"},
+  };
+  for (Case& c : cases) {
+    EXPECT_FALSE(parse_options(c.args, error));
+    EXPECT_EQ(c.error, error);
+  }
+}
+
 TEST(Options, DefaultsAndImpliedHeadless) {
   std::vector<std::string> args{"?"};
   std::string error;

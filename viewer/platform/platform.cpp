@@ -79,6 +79,19 @@ bool wait_key(std::uint32_t deadline) { return driver ? driver->wait_key(deadlin
 void sleep_until(std::uint32_t deadline) {
   if (driver) driver->sleep_until(deadline);
 }
+bool mouse_ready() {
+  if (driver && driver->mouse.empty()) driver->key_ready();  // lets the window read its events
+  return driver && !driver->mouse.empty();
+}
+bool read_mouse(MouseEvent& event) {
+  if (!mouse_ready()) return false;
+  event = driver->mouse.front();
+  driver->mouse.pop_front();
+  return true;
+}
+void flush_mouse() {
+  if (driver) driver->mouse.clear();
+}
 std::uint32_t ticks() { return driver ? driver->ticks() : 0; }
 
 void tone(int hz, int ms) {

@@ -30,7 +30,17 @@ struct Options {
   std::string sequence_file;       // each computed display sequence is appended here ("" = none)
   bool help = false;               // --help or -h: the full usage on standard output
   bool version = false;            // --version: program name and suite version
+  bool hide_back = false;          // surfaces seen from behind are not drawn (3-D)
+  double zoom = 1;                 // magnification of the fitted 3-D view (1 = fitted)
+  std::optional<std::array<double, 3>> centre;  // world point shown at the drawing's centre
+  int colour_mode = 0;             // fill colours: 0 cosine, 1 emittance, 2 kind, 3 flatness
 };
+
+// Names of the colour modes, in the order of their numbers.
+inline constexpr const char* kColourModeNames[] = {"cosine", "emittance", "kind", "flatness"};
+inline constexpr int kColourModeCount = 4;
+// The largest magnification that --zoom and the mouse wheel allow.
+inline constexpr double kMaxZoom = 1000;
 
 // Removes the options it knows from args (the command line without the
 // program name) and stores them, replacing those of an earlier call.
@@ -68,6 +78,26 @@ bool wait_key(std::uint32_t deadline);
 // A timed wait that is not a wait for a key: returns at the deadline, or
 // earlier when a key becomes ready.
 void sleep_until(std::uint32_t deadline);
+
+// The mouse, in screen pixels (0-639, 0-479). A press and a release each
+// give one event with the button; the wheel gives notches (positive away
+// from the user). Events wait in their own queue until the program takes
+// them; the key waits below return early when a new one arrives, so a
+// program that waits for a key can also look at the mouse.
+enum class MouseButton { None, Left, Middle, Right };
+struct MouseEvent {
+  enum class Kind { Press, Release, Wheel };
+  Kind kind = Kind::Press;
+  MouseButton button = MouseButton::None;
+  int x = 0, y = 0;
+  bool shift = false;  // Shift held (at a press)
+  int notches = 0;     // Wheel
+};
+bool mouse_ready();
+// The oldest waiting mouse event; false when there is none.
+bool read_mouse(MouseEvent& event);
+// Drops the waiting mouse events.
+void flush_mouse();
 
 // Clock: ticks of 1/100 s since open (virtual in the headless backend).
 std::uint32_t ticks();

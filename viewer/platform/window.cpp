@@ -204,16 +204,22 @@ class Window final : public Driver {
     return code;
   }
 
+  // A key wait also ends when a new mouse event arrives (one that came
+  // before the wait does not end it again).
   bool wait_key(std::uint32_t deadline) override {
+    wake_on_mouse_ = true;
     sleep_until(deadline);
+    wake_on_mouse_ = false;
     return !queue_.empty() || closed_;
   }
 
   void sleep_until(std::uint32_t deadline) override {
     const Uint64 until = deadline == UINT32_MAX ? UINT64_MAX : Uint64{deadline} * 10;
+    const std::size_t mouse_before = mouse.size();
     for (;;) {
       pump();
       if (!queue_.empty() || closed_) return;
+      if (wake_on_mouse_ && mouse.size() > mouse_before) return;
       present(true);
       const Uint64 now = elapsed_ms();
       if (now >= until) return;
@@ -267,6 +273,9 @@ class Window final : public Driver {
       case SDL_WINDOWEVENT: window_event(ev.window.event); break;
       case SDL_KEYDOWN: key_down(ev.key.keysym); break;
       case SDL_TEXTINPUT: text_input(ev.text.text); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: mouse_button(ev.button); break;
+      case SDL_MOUSEWHEEL: mouse_wheel(ev.wheel); break;
       default: break;
     }
   }
@@ -286,6 +295,40 @@ class Window final : public Driver {
     const int code = key_code(key);
     swallow_text_ = code != kNoCode;
     if (code >= 0) queue_.push_back(static_cast<std::uint8_t>(code));
+  }
+
+  // A window position as a screen pixel (the window shows the screen scaled
+  // and centred), limited to the screen.
+  void to_screen(int wx, int wy, int& x, int& y) const {
+    const int s = std::max(scale_, 1);
+    x = std::clamp((wx - left_) / s, 0, kScreenWidth - 1);
+    y = std::clamp((wy - top_) / s, 0, kScreenHeight - 1);
+  }
+
+  void mouse_button(const SDL_MouseButtonEvent& b) {
+    MouseEvent e;
+    e.kind = b.type == SDL_MOUSEBUTTONDOWN ? MouseEvent::Kind::Press : MouseEvent::Kind::Release;
+    e.button = b.button == SDL_BUTTON_LEFT     ? MouseButton::Left
+               : b.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+               : b.button == SDL_BUTTON_RIGHT  ? MouseButton::Right
+                                               : MouseButton::None;
+    if (e.button == MouseButton::None) return;
+    e.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    to_screen(b.x, b.y, e.x, e.y);
+    mouse.push_back(e);
+  }
+
+  void mouse_wheel(const SDL_MouseWheelEvent& w) {
+    int y = w.y;
+    if (w.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+    if (y == 0) return;
+    MouseEvent e;
+    e.kind = MouseEvent::Kind::Wheel;
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    to_screen(wx, wy, e.x, e.y);
+    e.notches = y;
+    mouse.push_back(e);
   }
 
   // Only printable ASCII reaches the program; the font has nothing else.
@@ -423,6 +466,7 @@ class Window final : public Driver {
   Uint64 start_ = 0, last_present_ = 0, last_pump_ = 0;
   KeyQueue queue_;
   bool swallow_text_ = false;
+  bool wake_on_mouse_ = false;
   bool closed_ = false;
   SDL_AudioDeviceID audio_ = 0;
   bool audio_tried_ = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -97,6 +98,50 @@ TEST_F(WindowEvents, KeysBecomeOneByteCodes) {
       {"only printable ASCII text", {text("\xc3\xa4"), text("x~")}, {'x', '~'}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.codes, codes_for(c.events)) << c.what;
+}
+
+// Mouse buttons and the wheel become mouse events in screen pixels (the
+// window may show the screen scaled), and a key wait returns when one comes.
+TEST_F(WindowEvents, MouseButtonsAndWheel) {
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 100 && !window; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(nullptr, window);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  const int scale = std::max(1, std::min(w / plat::kScreenWidth, h / plat::kScreenHeight));
+  const int left = (w - plat::kScreenWidth * scale) / 2, top = (h - plat::kScreenHeight * scale) / 2;
+  auto button = [&](Uint32 type, Uint8 b, int x, int y) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.button.button = b;
+    ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    ev.button.x = left + x * scale;
+    ev.button.y = top + y * scale;
+    ev.button.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&ev);
+  };
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 300, 200);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 310, 190);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -2;
+  wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  SDL_PushEvent(&wheel);
+  const std::uint32_t start = plat::ticks();
+  EXPECT_FALSE(plat::wait_key(start + 200));
+  EXPECT_LT(plat::ticks() - start, 100u) << "the key wait ended at the mouse event";
+  plat::MouseEvent e;
+  ASSERT_TRUE(plat::read_mouse(e));
+  EXPECT_TRUE(e.kind == plat::MouseEvent::Kind::Press && e.button == plat::MouseButton::Middle);
+  EXPECT_EQ(300, e.x);
+  EXPECT_EQ(200, e.y);
+  ASSERT_TRUE(plat::read_mouse(e));
+  EXPECT_TRUE(e.kind == plat::MouseEvent::Kind::Release && e.x == 310 && e.y == 190);
+  ASSERT_TRUE(plat::read_mouse(e));
+  EXPECT_TRUE(e.kind == plat::MouseEvent::Kind::Wheel);
+  EXPECT_EQ(-2, e.notches);
+  EXPECT_FALSE(plat::read_mouse(e));
+  EXPECT_FALSE(plat::key_ready()) << "mouse events are no keys";
 }
 
 TEST_F(WindowEvents, QuitAndCloseArriveAsCtrlC) {
