@@ -24,7 +24,7 @@ const std::vector<Program>& Programs() {
   static const std::vector<Program> programs = {
       {"Glarion", PROG_Glarion,
        {"--help", "-h", "--version", "--headless", "--keys", "--keys-file", "--view", "--picture",
-        "--sequence", "--"}},
+        "--sequence", "--hide-back", "--zoom", "--centre", "--colour", "--"}},
       {"Tolvane", PROG_Tolvane, {"--help", "-h", "--version"}},
       {"Caldris", PROG_Caldris, {"--help", "-h", "--version", "--environment", "--csv"}},
       {"Fendrel", PROG_Fendrel, {"--help", "-h", "--version"}},

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string_view>
 
 namespace viewer {
@@ -72,6 +73,19 @@ void gr_redraw_window();
 void gr_draw_cells(int count, int style);
 
 int gr_wait_key(int shape);  // shape 0 underline, else bar
+
+// A display loop's hooks into the key waits of its forms. on_key sees each
+// key such a wait takes and returns true when it has used the key (the wait
+// then goes on); on_mouse is called while mouse events wait; on_wait once
+// when a wait begins. The cursor and the selected area are restored after
+// each call. The message window's wait calls none of them, and none is
+// called again while one runs. Empty functions: no hooks.
+struct InputHooks {
+  std::function<bool(int key)> on_key;
+  std::function<void()> on_mouse;
+  std::function<void()> on_wait;
+};
+void gr_set_input_hooks(InputHooks hooks);
 void gr_beep();
 void gr_message_window(int mode, const char* const labels[4], std::string_view module, int line,
                        const char* text);

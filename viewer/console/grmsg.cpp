@@ -14,11 +14,34 @@ namespace viewer {
 namespace {
 
 int beeps = 0;
+InputHooks hooks;
+bool hooks_busy = false;  // a hook runs, or the message window waits
+
+// Runs a hook with the console's cursor and area kept as they were.
+template <class Call>
+auto run_hook(const Call& call) {
+  hooks_busy = true;
+  gr_store_cursor();
+  const ConsoleState saved = console;
+  struct Restore {
+    const ConsoleState& saved;
+    ~Restore() {
+      console = saved;
+      hooks_busy = false;
+    }
+  } restore{saved};
+  return call();
+}
+
+void mouse_hook() {
+  if (hooks.on_mouse && !hooks_busy && plat::mouse_ready()) run_hook(hooks.on_mouse);
+}
 
 // Polls for a key until `ticks` have passed since start; the platform
 // sleeps in between. Returns the key, or 0 when the time ran out.
 int poll_key_until(std::uint32_t start, std::uint32_t ticks) {
   for (;;) {
+    mouse_hook();
     if (int key = kbd_get_key(0)) return key;
     if (plat::ticks() - start >= ticks) return 0;
     plat::wait_key(start + ticks);
@@ -40,8 +63,12 @@ void write_to_log(int mode, const char* const labels[4], std::string_view module
 
 int gr_beep_count() { return beeps; }
 
+void gr_set_input_hooks(InputHooks h) { hooks = std::move(h); }
+
+namespace {
+
 // The mark is lit (colour 13) for 0.2 s and dark (colour 15) for 0.1 s.
-int gr_wait_key(int shape) {
+int wait_one_key(int shape) {
   int key = kbd_get_key(0);
   std::uint32_t t0 = plat::ticks();
   while (key == 0) {
@@ -55,6 +82,16 @@ int gr_wait_key(int shape) {
   }
   vga_cursor_mark(shape, false);
   return key;
+}
+
+}  // namespace
+
+int gr_wait_key(int shape) {
+  if (hooks.on_wait && !hooks_busy) run_hook(hooks.on_wait);
+  for (;;) {
+    const int key = wait_one_key(shape);
+    if (!hooks.on_key || hooks_busy || !run_hook([key] { return hooks.on_key(key); })) return key;
+  }
 }
 
 void gr_beep() {
@@ -71,7 +108,14 @@ void gr_message_window(int mode, const char* const labels[4], std::string_view m
   write_to_log(mode, labels, module, line, text);
   gr_set_cursor(SCREEN_COLS - 1, 0);
   vga_cell_background(COLOUR_WHITE);
-  gr_wait_key(0);
+  {
+    struct NoHooks {
+      bool before = hooks_busy;
+      NoHooks() { hooks_busy = true; }
+      ~NoHooks() { hooks_busy = before; }
+    } no_hooks;
+    gr_wait_key(0);
+  }
   gr_close_window();
   if (mode == MSG_FATAL) gr_shutdown(1);
 }

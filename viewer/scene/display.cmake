@@ -5,7 +5,10 @@ target_sources(viewer_scene PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/display_3d.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display_buttons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/draw.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/draw_fill.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/draw_fill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inspect.cpp)
+# The flatness test must round like the splitting tool's.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/inspect.cpp PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 
 suite_test(draw_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/draw_test.cpp

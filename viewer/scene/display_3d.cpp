@@ -2,19 +2,32 @@
 // all, animated or stepwise, 6 continues, 7 clears, 8 quits. A changed view
 // point marks the sequence stale; it is recomputed when drawing next starts,
 // without clearing what is already drawn.
+//
+// While a form waits for a key, the mouse and three keys that the forms
+// leave unused inspect the model: F2 hides or shows back faces, F3 cycles
+// the colour mode, F4 goes back to the fitted picture; the wheel zooms about
+// the pointer, a drag with the middle button (or Shift and the left) pans, a
+// drag with the left button turns the view point (its fields follow), and a
+// click names the surface under the pointer. Each redraws the whole picture
+// on a cleared area, as draw all would.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "viewer/console/grcons.h"
 #include "viewer/console/grfield.h"
 #include "viewer/console/hlp.h"
+#include "viewer/console/kbd.h"
 #include "viewer/console/vga.h"
 #include "viewer/core/heap.h"
 #include "viewer/platform/platform.h"
 #include "viewer/scene/display.h"
 #include "viewer/scene/display_buttons.h"
 #include "viewer/scene/draw.h"
+#include "viewer/scene/inspect.h"
 #include "viewer/scene/sequence.h"
 #include "viewer/scene/v3chk.h"
 
@@ -24,6 +37,13 @@ namespace {
 // Fields 0-2 hold the view point, the draw buttons follow.
 constexpr int FIELD_COUNT = 9;
 constexpr int F_DRAW_ALL = 3;
+
+// Keys of the inspection (F2, F3, F4: the forms give them no meaning).
+constexpr int KEY_TOGGLE_BACK = 188;
+constexpr int KEY_COLOUR_MODE = 189;
+constexpr int KEY_FITTED = 190;
+// A press and release closer than this (in pixels, each way) is a click.
+constexpr int CLICK_SLOP = 2;
 
 // The loop's arrays are addressed from index 1, so their pointers lie before
 // the blocks; the block starts are kept here as well, so that a leak checker
@@ -54,13 +74,38 @@ struct Loop3D {
   std::int32_t* seq = nullptr;
   bool stale = true;
   DrawButtons buttons;
+  bool legend_due = false;  // a drawing ended since the legend was last shown
+  // A pick's highlight: the drawing and prompt areas as they were before it.
+  bool picked = false;
+  std::vector<std::uint8_t> before_pick;
+  std::vector<std::uint8_t> prompt_layer;
+  struct Press {
+    bool down = false;
+    plat::MouseButton button = plat::MouseButton::None;
+    int x = 0, y = 0;
+    bool shift = false;
+  } press;
 
   void start();
   void finish();
   void run_field();
   void view_field();
   void recompute_if_stale();
+  void place() { place_on_screen(M, _nvrt, xyz, xyzt, pt); }
+  void redraw();
+  bool on_key(int key);
+  void on_mouse();
+  void on_wait();
+  void release(const Press& p, int x, int y, bool& need_redraw);
+  void pick(int x, int y);
+  void clear_pick();
+  void orbit_by(int dx, int dy);
 };
+
+bool in_drawing_area(int x, int y) {
+  const ScreenArea& a = screen_areas[AREA_DRAW];
+  return x >= 8 * a.left && x < 8 * (a.left + a.width) && y >= 8 * a.top && y < 8 * a.top + 16 * a.rows;
+}
 
 void Loop3D::start() {
   gr_open_window(AREA_DRAW, WIN_GRAPHICS, COLOUR_BLUE, COLOUR_TEXT);
@@ -79,8 +124,14 @@ void Loop3D::start() {
   for (int k = 0; k < F_DRAW_ALL; ++k) fld_bind_int(fields[k], &view[k], 1);
   buttons.fields = fields;
   buttons.first = F_DRAW_ALL;
-  buttons.prepare = [this] { recompute_if_stale(); };
-  buttons.draw = [this](int place, int mode) { draw_surface_3d(seq[place], srf, pt, mode); };
+  buttons.prepare = [this] {
+    recompute_if_stale();
+    place();
+  };
+  buttons.draw = [this](int place, int mode) {
+    draw_surface_3d(seq[place], srf, pt, mode);
+    if (place == _ntot) legend_due = true;
+  };
   init_draw_buttons(buttons);
   xyzt = vector_alloc<Vec3>(1, _nvrt, "XYZT");
   pt = vector_alloc<ScreenPoint>(1, _nvrt, "PT");
@@ -88,9 +139,13 @@ void Loop3D::start() {
   loop_blocks[0] = &xyzt[1];
   loop_blocks[1] = &pt[1];
   loop_blocks[2] = &seq[1];
+  start_inspection(srf, xyz);
+  gr_set_input_hooks({[this](int key) { return on_key(key); }, [this] { on_mouse(); },
+                      [this] { on_wait(); }});
 }
 
 void Loop3D::finish() {
+  gr_set_input_hooks({});
   gr_close_window();
   gr_close_window();
   vector_free(seq, 1, _ntot + 1, "SEQ");
@@ -102,6 +157,159 @@ void Loop3D::finish() {
 void Loop3D::recompute_if_stale() {
   if (stale) buttons.next = compute_sequence(M, xyz, xyzt, pt, srf, seq);
   stale = false;
+}
+
+// Clears the drawing area and draws every surface, until done or a key is
+// ready (continue then draws on).
+void Loop3D::redraw() {
+  clear_pick();
+  buttons.prepare();
+  gr_select_area(AREA_DRAW);
+  gr_clear_window();
+  buttons.next = 1;
+  while (!kbd_key_ready() && buttons.next <= _ntot) {
+    buttons.draw(buttons.next, DRAW_ALL);
+    ++buttons.next;
+    plat::progress();
+  }
+  buttons.mode = buttons.next > _ntot ? DRAW_NONE : DRAW_ALL;
+  gr_select_area(AREA_PANEL);
+  if (legend_due) on_wait();
+}
+
+void Loop3D::on_wait() {
+  if (!legend_due) return;
+  legend_due = false;
+  show_colour_legend();
+}
+
+bool Loop3D::on_key(int key) {
+  clear_pick();
+  static const char* const mode_lines[] = {" Colours by view cosine", "", "",
+                                           " Colours by flatness: red = not flat"};
+  switch (key) {
+    case KEY_TOGGLE_BACK:
+      inspect.hide_back = !inspect.hide_back;
+      redraw();
+      gr_status_text(inspect.hide_back ? " Back faces hidden" : " Back faces shown");
+      return true;
+    case KEY_COLOUR_MODE:
+      inspect.colour_mode = (inspect.colour_mode + 1) % COLOUR_MODES;
+      redraw();
+      if (*mode_lines[inspect.colour_mode]) gr_status_text(mode_lines[inspect.colour_mode]);
+      return true;
+    case KEY_FITTED:
+      reset_zoom();
+      redraw();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Loop3D::on_mouse() {
+  clear_pick();
+  bool need_redraw = false;
+  plat::MouseEvent e;
+  while (plat::read_mouse(e)) {
+    switch (e.kind) {
+      case plat::MouseEvent::Kind::Wheel:
+        if (!in_drawing_area(e.x, e.y)) break;
+        buttons.prepare();
+        zoom_about(e.notches, e.x, e.y, M, xyz, xyzt);
+        need_redraw = true;
+        break;
+      case plat::MouseEvent::Kind::Press:
+        if (!press.down) press = {true, e.button, e.x, e.y, e.shift};
+        break;
+      case plat::MouseEvent::Kind::Release:
+        if (press.down && e.button == press.button) {
+          press.down = false;
+          release(press, e.x, e.y, need_redraw);
+        }
+        break;
+    }
+  }
+  if (need_redraw) redraw();
+}
+
+// A button let go at x, y after the press p: a click picks, a drag with the
+// left button turns the view, one with the middle button or Shift and the
+// left pans.
+void Loop3D::release(const Press& p, int x, int y, bool& need_redraw) {
+  if (!in_drawing_area(p.x, p.y)) return;
+  const int dx = x - p.x, dy = y - p.y;
+  const bool moved = std::abs(dx) > CLICK_SLOP || std::abs(dy) > CLICK_SLOP;
+  const bool left = p.button == plat::MouseButton::Left;
+  if (p.button == plat::MouseButton::Middle || (left && p.shift)) {
+    if (!moved) return;
+    buttons.prepare();
+    pan_by(dx, dy, M, xyz, xyzt);
+    need_redraw = true;
+  } else if (left && moved) {
+    orbit_by(dx, dy);
+    need_redraw = false;
+  } else if (left) {
+    if (need_redraw) redraw();
+    need_redraw = false;
+    pick(p.x, p.y);
+  }
+}
+
+// The new view point goes into the fields, then as if typed there and
+// draw all chosen. Only while no view point field is being edited: the
+// field's editor would put back its own value.
+void Loop3D::orbit_by(int dx, int dy) {
+  if (buttons.current < F_DRAW_ALL) {
+    gr_status_text(" Leave the view point field (Enter) to turn the view with the mouse");
+    return;
+  }
+  const ViewPoint vp = orbit(ViewPoint{view[0], view[1], view[2]}, dx, dy);
+  view[0] = vp.x;
+  view[1] = vp.y;
+  view[2] = vp.z;
+  gr_select_area(AREA_PANEL);
+  for (int k = 0; k < F_DRAW_ALL; ++k) fld_bind_int(fields[k], &view[k], 1);
+  if (set_view(vp, M) == 1) stale = true;
+  redraw();
+}
+
+// Names the surface drawn last at x, y on the bottom line and outlines it
+// in the highlight colour, until the next key or mouse action.
+void Loop3D::pick(int x, int y) {
+  const std::uint8_t* f = plat::frame();
+  before_pick.assign(f, f + plat::kScreenWidth * plat::kScreenHeight);
+  const std::uint8_t* layer = rtext[AREA_PROMPT];
+  prompt_layer.assign(layer, layer + layer_block_size(AREA_PROMPT));
+  picked = true;
+  const int s = surface_at(x, y, seq, buttons.next - 1, srf, pt);
+  if (s == 0) {
+    gr_status_text(" No surface drawn at this point");
+    return;
+  }
+  const SurfaceRecord3D& r = srf[s];
+  ScreenPoint points[5];
+  for (int c = 0; c < r.nv; ++c) points[c] = pt[r.v[c]];
+  points[r.nv] = points[0];
+  gr_select_area(AREA_DRAW);
+  draw_outline(r.nv, points, HIGHLIGHT_COLOUR);
+  gr_select_area(AREA_PANEL);
+  show_surface_line(r);
+}
+
+// Puts back the drawing and the prompt line as they were before the pick.
+void Loop3D::clear_pick() {
+  if (!picked) return;
+  picked = false;
+  std::uint8_t* f = plat::frame();
+  const ScreenArea& a = screen_areas[AREA_DRAW];
+  const int x0 = 8 * a.left, x1 = 8 * (a.left + a.width), y0 = 8 * a.top, y1 = y0 + 16 * a.rows;
+  for (int y = y0; y < y1; ++y)
+    std::memcpy(f + y * plat::kScreenWidth + x0, before_pick.data() + y * plat::kScreenWidth + x0, x1 - x0);
+  const int p0 = 8 * screen_areas[AREA_PROMPT].top;
+  std::memcpy(f + p0 * plat::kScreenWidth, before_pick.data() + p0 * plat::kScreenWidth,
+              static_cast<std::size_t>(plat::kScreenHeight - p0) * plat::kScreenWidth);
+  std::memcpy(rtext[AREA_PROMPT], prompt_layer.data(), prompt_layer.size());
 }
 
 // Fields 0-2: a refused view point (the origin) keeps the field active.

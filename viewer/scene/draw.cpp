@@ -1,5 +1,7 @@
 #include "viewer/scene/draw.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +10,7 @@
 #include "viewer/console/vga.h"
 #include "viewer/core/misc.h"
 #include "viewer/platform/platform.h"
+#include "viewer/scene/inspect.h"
 
 namespace viewer {
 namespace {
@@ -22,20 +25,68 @@ void animation_pause() {
   while (plat::ticks() < deadline && !kbd_key_ready()) plat::sleep_until(deadline);
 }
 
+// The pixels of the drawing area. (The area selected while drawing is not
+// always that one: a status text selects the top window's area again.)
+ClipRect drawing_area() {
+  const ScreenArea& a = screen_areas[AREA_DRAW];
+  return {a.left * CELL_WIDTH, a.top * 8, (a.left + a.width) * CELL_WIDTH - 1,
+          a.top * 8 + a.rows * CELL_HEIGHT - 1};
+}
+
+// Liang-Barsky: cuts the segment to the rectangle; false when nothing is left.
+bool clip_segment(double& x1, double& y1, double& x2, double& y2, const ClipRect& c) {
+  double t0 = 0, t1 = 1;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - c.left, c.right - x1, y1 - c.top, c.bottom - y1};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  x2 = x1 + t1 * dx, y2 = y1 + t1 * dy;
+  x1 = x1 + t0 * dx, y1 = y1 + t0 * dy;
+  return true;
+}
+
+// A line cut to the selected area; one that lies inside is drawn as it is.
+void clipped_line(const ScreenPoint& a, const ScreenPoint& b, int colour) {
+  const ClipRect c = drawing_area();
+  if (c.contains(a.x, a.y) && c.contains(b.x, b.y)) return vga_line(a.x, a.y, b.x, b.y, colour);
+  double x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
+  if (!clip_segment(x1, y1, x2, y2, c)) return;
+  auto pixel = [](double v, int lo, int hi) { return std::clamp(static_cast<int>(std::lround(v)), lo, hi); };
+  vga_line(pixel(x1, c.left, c.right), pixel(y1, c.top, c.bottom), pixel(x2, c.left, c.right),
+           pixel(y2, c.top, c.bottom), colour);
+}
+
 }  // namespace
+
+void show_surface_line(const SurfaceRecord3D& r) {
+  char text[96];
+  std::snprintf(text, sizeof text, " Surface # %4d; %12s;  cos(theta) = %6.3f", r.nr, r.name,
+                static_cast<double>(r.ctheta));
+  gr_status_text(text);
+}
 
 void wait_key_ready() {
   while (!kbd_key_ready()) plat::wait_key(plat::ticks() + 50);
 }
 
 void draw_outline(int n, const ScreenPoint* points, int colour) {
-  for (int i = 0; i < n; ++i)
-    vga_line(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, colour);
+  for (int i = 0; i < n; ++i) clipped_line(points[i], points[i + 1], colour);
 }
 
 void fill_polygon(int n, const ScreenPoint* points, int colour) {
-  polygon_spans(
-      n, points, [colour](int y, int x1, int x2) { vga_hline(y, x1, x2, colour); },
+  clipped_polygon_spans(
+      n, points, drawing_area(), [colour](int y, int x1, int x2) { vga_hline(y, x1, x2, colour); },
       [] { error_msg(MSG_FATAL, "v3chk", __LINE__, " internal error, nx odd", ""); });
 }
 
@@ -47,17 +98,23 @@ int shade_colour(float ctheta) {
 
 void draw_surface_3d(int s, const SurfaceRecord3D* srf, const ScreenPoint* pt, int mode) {
   const SurfaceRecord3D& r = srf[s];
+  char text[96];
+  if (hidden_surface(r)) {
+    // Not drawn at all; a step still names it.
+    if (mode == DRAW_STEP) {
+      show_surface_line(r);
+      wait_key_ready();
+    }
+    return;
+  }
   ScreenPoint points[5] = {};
   for (int c = 0; c < r.nv; ++c) points[c] = pt[r.v[c]];
   points[r.nv] = points[0];
-  if (r.ctheta != 0) fill_polygon(r.nv, points, shade_colour(r.ctheta));
-  char text[96];
+  if (r.ctheta != 0) fill_polygon(r.nv, points, fill_colour(s, r));
   switch (mode) {
     case DRAW_STEP:
       draw_outline(r.nv, points, HIGHLIGHT_COLOUR);
-      std::snprintf(text, sizeof text, " Surface # %4d; %12s;  cos(theta) = %6.3f", r.nr, r.name,
-                    static_cast<double>(r.ctheta));
-      gr_status_text(text);
+      show_surface_line(r);
       wait_key_ready();
       draw_outline(r.nv, points, OUTLINE_COLOUR);
       break;

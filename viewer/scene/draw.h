@@ -19,6 +19,7 @@ inline constexpr int OUTLINE_COLOUR = 15;    // white
 inline constexpr int HIGHLIGHT_COLOUR = 13;  // bright red: the surface being stepped
 inline constexpr int SIDE_LINE_COLOUR = 12;  // dark red: the right-hand side of a segment
 
+// Both cut to the drawing area: what leaves it is not drawn.
 // Lines from points[i] to points[i + 1], i = 0..n-1 (points[n] repeats points[0]).
 void draw_outline(int n, const ScreenPoint* points, int colour);
 // Scan-line fill of points[0..n] with half-open edges; fatal
@@ -29,6 +30,11 @@ void fill_polygon(int n, const ScreenPoint* points, int colour);
 // trunc(10 ctheta), at most 10.
 int shade_colour(float ctheta);
 
+// The step line of a surface on the bottom line: number, name and cosine.
+void show_surface_line(const SurfaceRecord3D& r);
+
+// Surface s, filled by the colour mode and outlined; left out when it is
+// seen from behind with back faces hidden (a step then only names it).
 void draw_surface_3d(int s, const SurfaceRecord3D* srf, const ScreenPoint* pt, int mode);
 void draw_surface_2d(const SurfaceRecord2D& r, const ScreenPoint* pt, int mode);
 

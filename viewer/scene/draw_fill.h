@@ -21,4 +21,20 @@ using SpanSink = std::function<void(int y, int x1, int x2)>;
 void polygon_spans(int n, const ScreenPoint* points, const SpanSink& sink,
                    const std::function<void()>& on_odd);
 
+// Pixels left..right, top..bottom (inclusive).
+struct ClipRect {
+  int left, top, right, bottom;
+  bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// The spans of polygon_spans cut to the rectangle: rows outside it are
+// never visited and spans are cut at its sides, so a polygon far larger
+// than the rectangle costs only the rectangle's rows. A polygon that lies
+// inside gives exactly the spans of polygon_spans.
+void clipped_polygon_spans(int n, const ScreenPoint* points, const ClipRect& clip,
+                           const SpanSink& sink, const std::function<void()>& on_odd);
+
+// The fill of the polygon covers pixel x, y (one row of the span rule).
+bool polygon_covers(int n, const ScreenPoint* points, int x, int y);
+
 }  // namespace viewer
