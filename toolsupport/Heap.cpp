@@ -18,9 +18,11 @@ struct VectorBlock {
   int hi;
 };
 
+// Never destroyed, like the triangles below: a vector still allocated when a FATAL message ends
+// the program stays reachable, whatever registers the caller kept its address in.
 std::unordered_map<void*, VectorBlock>& Vectors() {
-  static std::unordered_map<void*, VectorBlock> vectors;
-  return vectors;
+  static auto* vectors = new std::unordered_map<void*, VectorBlock>;
+  return *vectors;
 }
 
 // The row block of each lower triangle, by its row vector; never destroyed, so that a triangle

@@ -3,14 +3,17 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "tools/emittance/emittance_limits.h"
 #include "tools/emittance/enclosure.h"
 #include "tools/emittance/gray_exchange.h"
 #include "tools/emittance/range_file.h"
+#include "tools/emittance/vf_check.h"
 #include "toolsupport/Files.h"
 #include "toolsupport/Heap.h"
 #include "toolsupport/Message.h"
+#include "toolsupport/OptionValue.h"
 #include "toolsupport/ReadVF.h"
 #include "toolsupport/SaveVF.h"
 #include "toolsupport/Texts.h"
@@ -35,6 +38,10 @@ constexpr const char* kHelp =
     "  OUTPUT_VF       VF file of gray exchange factors in the input's form (written)\n"
     "\n"
     "Options:\n"
+    "  --check VF_FILE report how consistent the view factors of VF_FILE are, as\n"
+    "                  they are (bounds, row sums, reciprocity, zero rows), on the\n"
+    "                  console and in the log; no other file is read or written.\n"
+    "                  Exit status 0 when they are physically possible, 2 when not\n"
     "  --help, -h      print this help and exit\n"
     "  --version       print the program name and version and exit\n"
     "  ?               (first argument) print the short usage text, exit status 1\n"
@@ -61,11 +68,11 @@ void LogStart(const char* program) {
 }
 
 // The three names in order; the output is checked, not created, and may not be an input.
-FileNames SettleNames(int argc, char** argv) {
+FileNames SettleNames(const std::vector<std::string>& args) {
   FileNames f;
-  if (argc > 1) f.vf_in = argv[1];
-  if (argc > 2) f.emit = argv[2];
-  if (argc > 3) f.vf_out = argv[3];
+  if (args.size() > 0) f.vf_in = args[0];
+  if (args.size() > 1) f.emit = args[1];
+  if (args.size() > 2) f.vf_out = args[2];
   tools::PromptOpen("Enter name of VF input file", f.vf_in, "r", tools::PromptForm::Check);
   tools::LogPrintf("Data:  %s\n", f.vf_in.c_str());
   tools::PromptOpen("Enter name of emittances file", f.emit, "r", tools::PromptForm::Check);
@@ -103,6 +110,22 @@ void Compute(bool enclosure, int n, const float* area, const float* emit, float*
   }
 }
 
+// --check VF_FILE: true when given; false with `status` set after a console line when unusable.
+bool TakeCheckOption(std::vector<std::string>& args, std::string& path, int& status) {
+  status = 0;
+  const tools::OptionFound found = tools::TakeOption(args, "--check", path);
+  tools::DropOptionsEnd(args);
+  if (found == tools::OptionFound::Absent) return false;
+  status = 1;
+  if (found == tools::OptionFound::NoValue)
+    std::fputs("Tolvane: --check needs a VF file name\n", stderr);
+  else if (!args.empty())
+    std::fprintf(stderr, "Tolvane: --check reads only its VF file, not '%s'\n", args[0].c_str());
+  else
+    status = 0;
+  return true;
+}
+
 }  // namespace
 
 int RunTolvane(int argc, char** argv) {
@@ -111,10 +134,19 @@ int RunTolvane(int argc, char** argv) {
     return 1;
   }
   if (tools::AnswerInfoOption(argc, argv, "Tolvane", kHelp)) return 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string check_path;
+  int status = 0;
+  if (TakeCheckOption(args, check_path, status)) {
+    if (status != 0) return status;
+    tools::OpenLog(argv[0], "Tolvane", ".log", {check_path});
+    LogStart(argv[0]);
+    return RunCheck(check_path);
+  }
   // The log is emptied when it opens: the input files named as arguments may not be it.
-  tools::OpenLog(argv[0], "Tolvane", ".log", {argc > 1 ? argv[1] : "", argc > 2 ? argv[2] : ""});
+  tools::OpenLog(argv[0], "Tolvane", ".log", {args.size() > 0 ? args[0] : "", args.size() > 1 ? args[1] : ""});
   LogStart(argv[0]);
-  const FileNames f = SettleNames(argc, argv);
+  const FileNames f = SettleNames(args);
   std::fputs("\n Tolvane running...\n\n", stderr);
   const float start = tools::ElapsedSeconds(0);
 
