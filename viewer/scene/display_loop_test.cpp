@@ -210,8 +210,8 @@ TEST(Loop3DMessages, OverlapErrorIsShownAndTheDrawingGoesOn) {
 }
 
 // Three sticks, each lying over the next where they cross: no drawing order
-// exists. The fatal message waits for a key and the run ends with status 2.
-TEST(Loop3DFatal, ConstraintCycleEndsTheRunWithStatusTwo) {
+// exists.
+Scene three_sticks() {
   Scene s;
   s.title = "Three sticks in a cycle";
   const Point3 corners[3] = {{0, 0, 0}, {6, 0, 0}, {3, 5.2, 0}};
@@ -229,12 +229,52 @@ TEST(Loop3DFatal, ConstraintCycleEndsTheRunWithStatusTwo) {
     s.vertices.push_back({start.x + nx, start.y + ny, start.z});
     s.surfaces.push_back({'S', {first, first + 1, first + 2, first + 3}, 0, "stick"});
   }
-  TempDir dir;
-  write_file(dir.file("sticks.vs"), geometry_text(s));
-  RunResult r = run_glarion(dir, {"--headless", "--view", "0,0,7", "--keys",
-                                  std::string(kToDrawAll) + "Enter", "sticks.vs"});
-  EXPECT_EQ(2, r.status);
-  EXPECT_NE(std::string::npos, read_file(dir.file("GLARION.LOG")).find("Surface sort failed"));
+  return s;
+}
+
+// A wall in x = 0 and a beam (four faces, outward) pushed through it.
+Scene beam_through_wall() {
+  Scene s;
+  s.title = "Beam through a wall";
+  auto quad = [&](Point3 a, Point3 b, Point3 c, Point3 d, const char* name) {
+    int first = static_cast<int>(s.vertices.size()) + 1;
+    for (const Point3& p : {a, b, c, d}) s.vertices.push_back(p);
+    s.surfaces.push_back({'S', {first, first + 1, first + 2, first + 3}, 0, name});
+  };
+  quad({0, -3, 0}, {0, 3, 0}, {0, 3, 4}, {0, -3, 4}, "wall");
+  const double x0 = -2, x1 = 3, y0 = -0.5, y1 = 0.5, z0 = 1.5, z1 = 2.5;
+  quad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, "top");
+  quad({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, "bottom");
+  quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, "south");
+  quad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, "north");
+  return s;
+}
+
+// Surfaces that no painter's order can draw: the cycle is broken, the
+// picture drawn, one message names the surfaces (acknowledged with Esc), and
+// quitting ends the run normally.
+TEST(Loop3DCycle, DrawnWithOneMessageAndQuitEndsNormally) {
+  struct Case {
+    const char* name;
+    Scene scene;
+    const char* view;
+  } cases[] = {{"sticks", three_sticks(), "0,0,7"}, {"beam", beam_through_wall(), "-4,-3,2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("scene.vs"), geometry_text(c.scene));
+    RunResult r = run_glarion(dir, {"--headless", "--view", c.view, "--keys",
+                                    std::string(kToDrawAll) + "Esc shot:drawn.png Down Enter",
+                                    "scene.vs"});
+    EXPECT_EQ(0, r.status) << r.out << r.err;
+    const std::string log = read_file(dir.file("GLARION.LOG"));
+    EXPECT_NE(std::string::npos, log.find("\n Surface sort cycle broken, surfaces ")) << log;
+    EXPECT_EQ(1, count_of(log, " *** error *** ")) << log;  // one message, the pairs beside it
+    EXPECT_EQ(std::string::npos, log.find("Surface sort failed"));
+    Picture drawn = read_picture(dir.file("drawn.png"));
+    ASSERT_TRUE(drawn.ok());
+    EXPECT_LT(drawing_area_count(drawn, 11), 528 * 464 * 95 / 100);
+  }
 }
 
 // The 2-D loop on a square of four segments travelled counter-clockwise

@@ -10,7 +10,6 @@ namespace viewer {
 namespace {
 
 constexpr int kBlockSize = 2000;
-constexpr float kMergeTolerance = 2.384185791015625e-07f;  // 2^-22
 
 struct Kernel {
   PoolBlock* pool = nullptr;    // first block of the chain
@@ -18,6 +17,7 @@ struct Kernel {
   Polygon* free_polygons = nullptr;
   PolyVertex* free_vertices = nullptr;
   Polygon* tail = nullptr;
+  double tolerance = 0;
 };
 
 Kernel kernel;
@@ -52,12 +52,22 @@ PolyVertex* take_vertex() {
 
 // Sides of the working polygon against the edge line: +1 outside beyond the
 // tolerance, -1 inside beyond it, 0 on the line.
-void classify(const PolyVertex& e, const PolyPoint* w, int n, float tol, int* side) {
+void classify(const PolyVertex& e, const PolyPoint* w, int n, double tol, int* side) {
   for (int i = 0; i < n; ++i) {
-    float s = static_cast<float>(static_cast<double>(e.B) * w[i].y +
-                                 static_cast<double>(e.A) * w[i].x + e.C);
+    const double s = static_cast<double>(e.B) * w[i].y + static_cast<double>(e.A) * w[i].x + e.C;
     side[i] = s > tol ? 1 : (s < -tol ? -1 : 0);
   }
+}
+
+// Twice the absolute area and the perimeter of a ring of points.
+void area_and_perimeter(const PolyPoint* w, int n, double& twice_area, double& perimeter) {
+  double s = 0;
+  perimeter = 0;
+  for (int i = 0, p = n - 1; i < n; p = i++) {
+    s += static_cast<double>(w[p].x) * w[i].y - static_cast<double>(w[i].x) * w[p].y;
+    perimeter += std::hypot(static_cast<double>(w[i].x) - w[p].x, static_cast<double>(w[i].y) - w[p].y);
+  }
+  twice_area = std::fabs(s);
 }
 
 PolyPoint crossing(const PolyPoint& p, const PolyPoint& q, const PolyVertex& e) {
@@ -101,8 +111,9 @@ int clip(const PolyVertex& e, const PolyPoint* w, const int* side, int n, PolyPo
 
 }  // namespace
 
-void poly_kernel_create() {
+void poly_kernel_create(double tolerance) {
   kernel = Kernel{};
+  kernel.tolerance = tolerance;
   kernel.pool = pool_create(kBlockSize, "block");
   kernel.cursor = kernel.pool;
   kernel.free_polygons = carve_polygon();
@@ -117,7 +128,10 @@ void poly_kernel_destroy() {
 Polygon*& poly_result_tail() { return kernel.tail; }
 
 // Edge lines are computed once here, so that the overlap test only
-// evaluates them. S sums the C terms: twice the signed area.
+// evaluates them; each is divided by its edge's length, so that one
+// tolerance means one distance for every edge. A repeated point gives the
+// line 0 = 0, on which every point lies. S sums the cross terms: twice the
+// signed area.
 int poly_make(int n, const PolyPoint* points) {
   Polygon* poly = take_polygon();
   poly->next = nullptr;
@@ -130,10 +144,14 @@ int poly_make(int n, const PolyPoint* points) {
     last = take_vertex();
     last->x = q.x;
     last->y = q.y;
-    last->A = static_cast<float>(static_cast<double>(p.y) - q.y);
-    last->B = static_cast<float>(static_cast<double>(q.x) - p.x);
-    last->C = static_cast<float>(static_cast<double>(q.y) * p.x - static_cast<double>(q.x) * p.y);
-    twice_area += last->C;
+    const double A = static_cast<double>(p.y) - q.y, B = static_cast<double>(q.x) - p.x;
+    const double C = static_cast<double>(q.y) * p.x - static_cast<double>(q.x) * p.y;
+    const double length = std::hypot(A, B);
+    const double unit = length > 0 ? 1 / length : 0;
+    last->A = static_cast<float>(A * unit);
+    last->B = static_cast<float>(B * unit);
+    last->C = static_cast<float>(C * unit);
+    twice_area += C;
     p = q;
   }
   last->next = poly->first;
@@ -144,10 +162,11 @@ int poly_make(int n, const PolyPoint* points) {
   return n;
 }
 
-// Q is clipped by every edge of P (Sutherland-Hodgman with a tolerance that
-// scales with the two areas); a vertex within the tolerance of an edge line
-// counts as on it. Nearly equal consecutive points are merged after each
-// edge, and a region of two points (a sliver) still counts as an overlap.
+// Q is clipped by every edge of P (Sutherland-Hodgman with the kernel's
+// tolerance); a vertex within the tolerance of an edge line counts as on it.
+// Consecutive points within the tolerance are merged after each edge. What
+// is left must be wider than the tolerance (twice its area over its
+// perimeter): polygons that share an edge or a vertex only touch.
 int overlap(const Polygon* P, const Polygon* Q) {
   PolyPoint w[MAXNVT], in[MAXNVT];
   int side[MAXNVT];
@@ -157,7 +176,8 @@ int overlap(const Polygon* P, const Polygon* Q) {
     w[n++] = {v->x, v->y};
     v = v->next;
   } while (v != Q->first && n < MAXNVT);
-  const float tol = static_cast<float>((static_cast<double>(P->area) + Q->area) * 5e-6);
+  const double tol = kernel.tolerance;
+  const float merge = static_cast<float>(tol);
   const PolyVertex* e = P->first;
   do {
     classify(*e, w, n, tol, side);
@@ -169,11 +189,14 @@ int overlap(const Polygon* P, const Polygon* Q) {
     if (any_out) {
       if (!any_in) return 0;
       int n_in = clip(*e, w, side, n, in);
-      n = poly_merge(w, in, n_in, kMergeTolerance);
-      if (n < 2) return 0;
+      n = poly_merge(w, in, n_in, merge);
+      if (n < 3) return 0;
     }
     e = e->next;
   } while (e != P->first);
+  double twice_area, perimeter;
+  area_and_perimeter(w, n, twice_area, perimeter);
+  if (twice_area <= tol * perimeter) return 0;
   poly_make(n, w);
   return 1;
 }

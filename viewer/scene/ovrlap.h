@@ -10,8 +10,9 @@ namespace viewer {
 inline constexpr int MAXNVT = 12;
 
 // One vertex of a polygon ring. A, B, C is the line of the edge that ends
-// here (from the previous vertex P to this one Q): A·x + B·y + C = 0 on it,
-// negative on the inner side of a clockwise polygon.
+// here (from the previous vertex P to this one Q), normalised so that
+// A·x + B·y + C is the distance from the line: 0 on it, negative on the
+// inner side of a clockwise polygon.
 struct PolyVertex {
   PolyVertex* next;
   float x, y;
@@ -31,7 +32,9 @@ struct PolyPoint {
 
 // The kernel lives for one pairwise stage: a fresh 2000-byte block pool and
 // one reserve record on each free list. Destroying it releases the pool.
-void poly_kernel_create();
+// tolerance: the distance from an edge line within which a point counts as
+// on it, and the width below which an overlap region is only a touch.
+void poly_kernel_create(double tolerance = 1e-6);
 void poly_kernel_destroy();
 
 // The polygon most recently made (the overlap region after overlap() = 1),
@@ -39,6 +42,9 @@ void poly_kernel_destroy();
 Polygon*& poly_result_tail();
 
 int poly_make(int n, const PolyPoint* points);
+// 1 when P and Q overlap in a region wider than the tolerance (made with
+// poly_make, so it is the result tail); 0 when they are apart or only touch
+// (along an edge, at a point, or in a sliver thinner than the tolerance).
 int overlap(const Polygon* P, const Polygon* Q);
 int poly_merge(PolyPoint* out, const PolyPoint* in, int n, float t);
 void poly_free_ring(PolyVertex* first);

@@ -74,8 +74,8 @@ TEST_F(Kernel, OverlapCases) {
       {"q inside p", square(0, 0, 4, 4), square(1, 1, 2, 3), 1, 2},
       {"p inside q", square(1, 1, 2, 3), square(0, 0, 4, 4), 1, 2},
       {"identical", square(0, 0, 1, 1), square(0, 0, 1, 1), 1, 1},
-      // Q crosses P's left edge by 1e-6, less than the tolerance 1e-5.
-      {"sliver under tolerance", square(0, 0, 1, 1), square(-1, 0, 1e-6f, 1), 0, 0},
+      // Q crosses P's left edge by 1e-7, less than the tolerance 1e-6.
+      {"sliver under tolerance", square(0, 0, 1, 1), square(-1, 0, 1e-7f, 1), 0, 0},
       {"triangle over square", square(0, 0, 2, 2), {{1, 1}, {1, 5}, {5, 1}}, 1, 1},
   };
   for (const Case& c : cases) {
@@ -97,18 +97,33 @@ TEST_F(Kernel, RegionEqualsTheInnerPolygon) {
   }
 }
 
-// A region that shrinks to two distinct points still overlaps; one that
-// shrinks to a single point does not.
-TEST_F(Kernel, DegenerateRegions) {
-  Points two;
-  ASSERT_EQ(test(square(0, 0, 1, 1), {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}}, &two), 1);
-  ASSERT_EQ(two.size(), 2u);
-  EXPECT_NEAR(two[0].x, 0.0f, 1e-7);
-  EXPECT_NEAR(two[1].x, 0.5f, 1e-7);
-  // P of side 1e-3: every clipped point lies within 2^-22 of the crossing.
-  EXPECT_EQ(test(square(0, 0, 1e-3f, 1e-3f),
-                 {{-1e-3f, 5e-4f}, {1e-7f, 5e-4f}, {1e-7f, 5.001e-4f}}),
-            0);
+// Polygons that only touch do not overlap: a region that shrinks to a line or
+// a point, or to a sliver no wider than the tolerance (1e-6 by default).
+TEST_F(Kernel, TouchingIsNoOverlap) {
+  struct Case {
+    const char* name;
+    Points p, q;
+    int expected;
+  } cases[] = {
+      {"through to a segment", square(0, 0, 1, 1), {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}}, 0},
+      {"shared corner", square(0, 0, 1, 1), square(1, 1, 2, 2), 0},
+      {"sliver 5e-7 wide", square(0, 0, 1, 1), square(-1, 0, 5e-7f, 1), 0},
+      {"sliver 1e-5 wide", square(0, 0, 1, 1), square(-1, 0, 1e-5f, 1), 1},
+      {"triangles sharing an edge, crossing by rounding",
+       {{0, 0}, {0.3f, 1}, {1, 0}}, {{0.3f, 1}, {0, 0}, {-1, 1.0000001f}}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(test(c.p, c.q), c.expected) << c.name;
+}
+
+// The edge lines are distances: normalised whatever the polygon's size, so
+// that the tolerance means one length on every edge.
+TEST_F(Kernel, EdgeLinesAreUnitLength) {
+  for (float size : {1e-6f, 1.0f, 3e4f}) {
+    Polygon* P = make({{0, 0}, {0.3f * size, size}, {size, 0}});
+    const PolyVertex* v = P->first;
+    for (int i = 0; i < 3; ++i, v = v->next)
+      EXPECT_NEAR(std::hypot(double(v->A), double(v->B)), 1.0, 1e-6) << size;
+  }
 }
 
 TEST_F(Kernel, RecordsAreRecycled) {

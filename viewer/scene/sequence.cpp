@@ -14,40 +14,50 @@
 namespace viewer {
 namespace {
 
-// "first must be drawn before later", in pairwise indices 1..m.
+// "first must be drawn before later", in pairwise indices 1..m, with the
+// weight of the pair's decision (PairDecision).
 struct Constraint {
   std::int32_t first, later;
+  float weight;
 };
 
-// Pairs whose planes meet at the overlap's centroid, reported once all
-// pairs are done, in the order in which the all-pairs loop meets them.
-void report_same_planes(std::vector<std::uint64_t>& keys, const SurfaceRecord3D* srf,
-                        const std::int32_t* lpos) {
+// Pairs met in sweep order, put back into the order of the all-pairs loop
+// (k ascending, then l) and named by surface number.
+std::vector<std::pair<int, int>> in_loop_order(std::vector<std::uint64_t>& keys,
+                                               const std::int32_t* lpos) {
   std::sort(keys.begin(), keys.end());
+  std::vector<std::pair<int, int>> pairs;
   for (std::uint64_t key : keys)
-    report_same_plane(srf[lpos[key >> 32]], srf[lpos[key & 0xffffffffu]]);
+    pairs.emplace_back(lpos[key >> 32], lpos[key & 0xffffffffu]);
+  return pairs;
 }
 
 // The constraints of every pair whose screen boxes intersect. Pairs are met
 // in sweep order; the order of the constraints does not matter, and the
 // messages are put back into the order of the all-pairs loop. The polygon
-// kernel lives only for this stage.
+// kernel lives only for this stage. crossing gets the pairs that intersect.
 std::vector<Constraint> pairwise_constraints(const SurfaceRecord3D* srf, const Vec3* xyzt,
-                                             const std::int32_t* lpos, int m) {
-  poly_kernel_create();
+                                             const std::int32_t* lpos, int m,
+                                             std::vector<std::pair<int, int>>& crossing) {
+  poly_kernel_create(scene_frame.tolerance);
   std::vector<const Polygon*> polygons(m + 1);
   for (int k = 1; k <= m; ++k) polygons[k] = surface_polygon(srf[lpos[k]], xyzt);
   std::vector<Constraint> constraints;
-  std::vector<std::uint64_t> same_plane;
+  std::vector<std::uint64_t> same_plane, crossed;
+  const PairContext ctx{srf, xyzt, scene_frame.tolerance};
   candidate_pairs(srf, lpos, m, [&](int k, int l) {
-    switch (pair_order(srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l])) {
-      case C_FIRST: constraints.push_back({k, l}); break;
-      case A_FIRST: constraints.push_back({l, k}); break;
-      case SAME_PLANE: same_plane.push_back(std::uint64_t(k) << 32 | std::uint32_t(l)); break;
+    const PairDecision d = pair_order(ctx, srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l]);
+    const std::uint64_t key = std::uint64_t(k) << 32 | std::uint32_t(l);
+    switch (d.order) {
+      case C_FIRST: constraints.push_back({k, l, d.weight}); break;
+      case A_FIRST: constraints.push_back({l, k, d.weight}); break;
+      case SAME_PLANE: same_plane.push_back(key); break;
       case NO_ORDER: break;
     }
+    if (d.crossing) crossed.push_back(key);
   });
-  report_same_planes(same_plane, srf, lpos);
+  report_same_planes(in_loop_order(same_plane, lpos));
+  crossing = in_loop_order(crossed, lpos);
   if (log_file) {
     char report[MEMORY_REPORT_SIZE];
     std::fprintf(log_file, "After all allocations: %s", memory_report(report));
@@ -56,30 +66,108 @@ std::vector<Constraint> pairwise_constraints(const SurfaceRecord3D* srf, const V
   return constraints;
 }
 
+// The constraints as lists of edges by the surface drawn first (edge e runs
+// from first to later[e]); the lists by the surface drawn later are built
+// only when a cycle has to be broken.
+struct ConstraintGraph {
+  std::vector<std::int32_t> start, later, first;
+  std::vector<float> weight;
+  std::vector<std::uint8_t> live;
+  std::vector<std::int32_t> in_start, in_edge;  // edges into each surface, by ascending first
+
+  ConstraintGraph(const std::vector<Constraint>& constraints, int m)
+      : start(m + 2, 0), later(constraints.size()), first(constraints.size()),
+        weight(constraints.size()), live(constraints.size(), 1) {
+    for (const Constraint& c : constraints) ++start[c.first + 1];
+    for (int j = 1; j <= m; ++j) start[j + 1] += start[j];
+    std::vector<std::int32_t> fill(start.begin(), start.end() - 1);
+    for (const Constraint& c : constraints) {
+      const std::int32_t e = fill[c.first]++;
+      later[e] = c.later, first[e] = c.first, weight[e] = c.weight;
+    }
+  }
+
+  void build_incoming(int m) {
+    if (!in_start.empty()) return;
+    in_start.assign(m + 2, 0);
+    in_edge.resize(later.size());
+    for (std::int32_t l : later) ++in_start[l + 1];
+    for (int j = 1; j <= m; ++j) in_start[j + 1] += in_start[j];
+    std::vector<std::int32_t> fill(in_start.begin(), in_start.end() - 1);
+    for (int j = 1; j <= m; ++j)
+      for (int e = start[j]; e < start[j + 1]; ++e) in_edge[fill[later[e]]++] = e;
+  }
+};
+
+// The weakest constraint of one cycle among the surfaces not yet placed,
+// found the same way whatever the order of the constraints: from the lowest
+// unplaced index, always step back along the live constraint from the lowest
+// unplaced index, until a surface repeats; of the cycle so closed the
+// constraint of least weight (then lowest first, then lowest later) goes.
+int weakest_in_cycle(ConstraintGraph& g, int m, const std::int32_t* blocked) {
+  g.build_incoming(m);
+  std::vector<std::int32_t> step_of(m + 1, -1), via;
+  int u = 1;
+  while (blocked[u] == 0) ++u;  // every unplaced surface is blocked
+  for (int step = 0; step_of[u] < 0; ++step) {
+    step_of[u] = step;
+    int chosen = -1;
+    for (int i = g.in_start[u]; i < g.in_start[u + 1]; ++i) {
+      const int e = g.in_edge[i];
+      if (g.live[e] && blocked[g.first[e]] > 0) {
+        chosen = e;
+        break;
+      }
+    }
+    via.push_back(chosen);
+    u = g.first[chosen];
+  }
+  int weakest = -1;
+  for (std::size_t i = static_cast<std::size_t>(step_of[u]); i < via.size(); ++i) {
+    const int e = via[i];
+    if (weakest < 0 || g.weight[e] < g.weight[weakest] ||
+        (g.weight[e] == g.weight[weakest] &&
+         (g.first[e] < g.first[weakest] ||
+          (g.first[e] == g.first[weakest] && g.later[e] < g.later[weakest]))))
+      weakest = e;
+  }
+  return weakest;
+}
+
 // Level-by-level topological sort: each pass places, in ascending index,
 // every surface that had no unplaced predecessor when the pass began; a
 // surface released during a pass waits for the next. blocked[j] counts the
 // unplaced predecessors of j, so a pass costs its surfaces and their edges.
+// A placed surface keeps blocked 0 and is never blocked again. When a pass
+// places nothing, the surfaces left hold a cycle: its weakest constraint is
+// dropped (noted in broken) and the passes go on.
 int level_sort(const std::vector<Constraint>& constraints, int m, const std::int32_t* lpos,
-               std::int32_t* blocked, std::int32_t* seq, int pos) {
-  std::vector<std::int32_t> start(m + 2, 0), later(constraints.size());
-  for (const Constraint& c : constraints) ++start[c.first + 1], ++blocked[c.later];
-  for (int j = 1; j <= m; ++j) start[j + 1] += start[j];
-  std::vector<std::int32_t> fill(start.begin(), start.end() - 1);
-  for (const Constraint& c : constraints) later[fill[c.first]++] = c.later;
-
+               std::int32_t* blocked, std::int32_t* seq, int pos,
+               std::vector<std::pair<int, int>>& broken) {
+  ConstraintGraph g(constraints, m);
+  for (const Constraint& c : constraints) ++blocked[c.later];
+  std::vector<std::uint8_t> placed(m + 1, 0);
   std::vector<std::int32_t> ready, coming;
   for (int j = 1; j <= m; ++j)
     if (blocked[j] == 0) ready.push_back(j);
-  while (!ready.empty()) {
-    coming.clear();
-    for (std::int32_t j : ready) {
-      seq[++pos] = lpos[j];
-      for (int e = start[j]; e < start[j + 1]; ++e)
-        if (--blocked[later[e]] == 0) coming.push_back(later[e]);
+  for (int left = m; left > 0;) {
+    while (!ready.empty()) {
+      coming.clear();
+      for (std::int32_t j : ready) {
+        seq[++pos] = lpos[j];
+        placed[j] = 1;
+        --left;
+        for (int e = g.start[j]; e < g.start[j + 1]; ++e)
+          if (g.live[e] && --blocked[g.later[e]] == 0) coming.push_back(g.later[e]);
+      }
+      std::sort(coming.begin(), coming.end());
+      ready.swap(coming);
     }
-    std::sort(coming.begin(), coming.end());
-    ready.swap(coming);
+    if (left == 0) break;
+    const int e = weakest_in_cycle(g, m, blocked);
+    g.live[e] = 0;
+    broken.emplace_back(lpos[std::max(g.later[e], g.first[e])], lpos[std::min(g.later[e], g.first[e])]);
+    if (--blocked[g.later[e]] == 0) ready.push_back(g.later[e]);
   }
   return pos;
 }
@@ -89,15 +177,17 @@ void order_pairwise(SurfaceRecord3D* srf, const Vec3* xyzt, std::int32_t* seq, i
   for (int i = 1, k = 0; i <= _ntot; ++i)
     if (ordered_pairwise(srf[i])) lpos[++k] = i;
   auto* blocked = vector_alloc<std::int32_t>(1, m, "TODO");
+  std::vector<std::pair<int, int>> broken;
   try {
-    const std::vector<Constraint> constraints = pairwise_constraints(srf, xyzt, lpos, m);
-    level_sort(constraints, m, lpos, blocked, seq, place_fixed_groups(srf, seq));
+    const std::vector<Constraint> constraints = pairwise_constraints(srf, xyzt, lpos, m, broken);
+    level_sort(constraints, m, lpos, blocked, seq, place_fixed_groups(srf, seq), broken);
   } catch (const std::bad_alloc&) {
     error_msg(MSG_FATAL, "v3chk", __LINE__, "Insufficient memory to allocate: ", "D", "");
   }
   vector_free(blocked, 1, m, "TODO");
   vector_free(lpos, 1, m, "LPOS");
-  // A cycle of constraints leaves slots unfilled.
+  report_broken_cycles(broken);
+  // Every cycle is broken, so every slot is filled; this only guards the sort.
   if (std::find(seq + 1, seq + _ntot + 1, 0) != seq + _ntot + 1)
     error_msg(MSG_FATAL, "v3chk", __LINE__, "Surface sort failed", "");
   if (log_file)
@@ -121,7 +211,7 @@ void order_surfaces(SurfaceRecord3D* srf, const Vec3* xyzt, std::int32_t* seq) {
 int compute_sequence(const ViewMatrix& M, const Vec3* xyz, Vec3* xyzt, ScreenPoint* pt,
                      SurfaceRecord3D* srf, std::int32_t* seq) {
   gr_status_text(" Computing surface display sequence.");
-  transform_vertices(_nvrt, M, xyz, xyzt);
+  transform_vertices(_nvrt, M, xyz, xyzt, scene_frame);
   fit_to_area(AREA_DRAW, _nvrt, xyzt, pt);
   order_surfaces(srf, xyzt, seq);
   gr_status_text("");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "viewer/core/misc.h"
@@ -9,33 +11,146 @@
 namespace viewer {
 namespace {
 
-constexpr double kSameDepth = 0.000001;
+constexpr float kProtected = std::numeric_limits<float>::infinity();
 
-// Depth of the plane of s (view space) at the screen point (x, y).
-float plane_depth(const SurfaceRecord3D& s, float x, float y) {
-  return static_cast<float>(-(static_cast<double>(s.dc.x) * x + static_cast<double>(s.dc.y) * y +
-                              s.hc) / s.dc.z);
+// The plane of a surface in view space through its first vertex, with the
+// unit normal turned toward the viewer: distance() > 0 is the viewer's side.
+// tol: the scene's tolerance plus the surface's own warp (the largest
+// distance of its own vertices), so that a quadrilateral that is only flat
+// enough still has its vertices on its plane.
+struct ViewPlane {
+  double nx, ny, nz, x0, y0, z0, tol;
+  double distance(const Vec3& p) const {
+    return nx * (p.x - x0) + ny * (p.y - y0) + nz * (p.z - z0);
+  }
+  // Depth of the plane at the screen point (x, y); nz is not 0.
+  double depth(double x, double y) const { return z0 - (nx * (x - x0) + ny * (y - y0)) / nz; }
+};
+
+ViewPlane view_plane(const SurfaceRecord3D& s, const Vec3* xyzt, double tolerance) {
+  const double sign = s.ctheta > 0 ? 1 : -1;
+  const Vec3& p0 = xyzt[s.v[0]];
+  ViewPlane p{sign * s.dc.x, sign * s.dc.y, sign * s.dc.z, p0.x, p0.y, p0.z, 0};
+  double own = 0;
+  for (int c = 1; c < s.nv; ++c) own = std::max(own, std::fabs(p.distance(xyzt[s.v[c]])));
+  p.tol = tolerance + own;
+  return p;
 }
 
-// The farther surface is drawn first: by the depth boxes when they do not
-// overlap, else by the two planes' depths at the centroid of the overlap.
-// Where the planes meet there, the one seen from behind goes first.
-PairOrder depth_order(const SurfaceRecord3D& C, const SurfaceRecord3D& A, const Polygon& R) {
-  if (C.zmax <= A.zmin) return C_FIRST;
-  if (A.zmax <= C.zmin) return A_FIRST;
-  double sx = 0, sy = 0;
-  const PolyVertex* v = R.first;
-  for (int i = 0; i < R.count; ++i, v = v->next) sx += v->x, sy += v->y;
-  const float cx = static_cast<float>(sx / R.count), cy = static_cast<float>(sy / R.count);
-  const float zC = plane_depth(C, cx, cy), zA = plane_depth(A, cx, cy);
-  if (std::fabs(static_cast<double>(zA) - zC) >= kSameDepth * std::fabs(static_cast<double>(zC) + zA)) {
-    if (zC < zA) return C_FIRST;
-    if (zA < zC) return A_FIRST;
-    return NO_ORDER;
+// Where the vertices of s lie against a plane: all on its far side or on it,
+// all on its near side or on it (both: s lies in the plane).
+struct Sides {
+  bool far_or_on = true, near_or_on = true;
+};
+
+Sides sides_of(const SurfaceRecord3D& s, const Vec3* xyzt, const ViewPlane& p) {
+  Sides out;
+  for (int c = 0; c < s.nv; ++c) {
+    const double d = p.distance(xyzt[s.v[c]]);
+    if (d > p.tol) out.far_or_on = false;
+    if (d < -p.tol) out.near_or_on = false;
   }
-  if (C.ctheta < 0 && A.ctheta > 0) return C_FIRST;
-  if (C.ctheta > 0 && A.ctheta < 0) return A_FIRST;
-  return SAME_PLANE;
+  return out;
+}
+
+bool seen_from_behind(const SurfaceRecord3D& s) { return s.ctheta < 0; }
+
+// Area of the part of the ring w[0..n) where the affine function
+// f = a x + b y + c is positive (a Sutherland-Hodgman cut in double).
+double positive_area(const PolyVertex* first, int n, double a, double b, double c) {
+  double x[2 * MAXNVT], y[2 * MAXNVT];
+  int m = 0;
+  const PolyVertex* v = first;
+  double px = 0, py = 0, pf = 0;
+  for (int i = 0; i <= n; ++i, v = v->next) {
+    const double cx = v->x, cy = v->y, cf = a * cx + b * cy + c;
+    if (i > 0 && (pf > 0) != (cf > 0)) {
+      const double t = pf / (pf - cf);
+      x[m] = px + t * (cx - px), y[m] = py + t * (cy - py), ++m;
+    }
+    if (i < n && cf > 0) x[m] = cx, y[m] = cy, ++m;
+    px = cx, py = cy, pf = cf;
+  }
+  double twice = 0;
+  for (int i = 0, p = m - 1; i < m; p = i++) twice += x[p] * y[i] - x[i] * y[p];
+  return std::fabs(twice) / 2;
+}
+
+// Coincident surfaces that overlap: a subsurface's order is the base rule's;
+// otherwise the one seen from behind is drawn first, unless both belong to
+// one base family (two subsurfaces of one wall), which leaves them unordered.
+// Facing the same way: a surface defined twice.
+PairDecision coincident(const PairContext& ctx, const SurfaceRecord3D& C, const SurfaceRecord3D& A,
+                        float area) {
+  if (seen_from_behind(C) == seen_from_behind(A)) return {SAME_PLANE, false, 0};
+  if (base_family(ctx.srf, C.nr) == base_family(ctx.srf, A.nr)) return {};
+  return {seen_from_behind(C) ? C_FIRST : A_FIRST, false, area};
+}
+
+// Surfaces whose vertices lie on both sides of each other's plane: the
+// depths of the two planes over the overlap region decide. Their difference
+// is affine on the screen, so its extremes lie at the region's vertices; a
+// depth within the planes' tolerances (measured along the view axis) is the
+// same depth. Differences of both signs: the surfaces intersect inside the
+// overlap, and the order that is right for the larger part is taken.
+PairDecision interlocked(const SurfaceRecord3D& C, const SurfaceRecord3D& A, const ViewPlane& pc,
+                         const ViewPlane& pa, const Polygon& R) {
+  // zA - zC = a x + b y + c
+  const double a = pc.nx / pc.nz - pa.nx / pa.nz, b = pc.ny / pc.nz - pa.ny / pa.nz;
+  const double c = pa.depth(0, 0) - pc.depth(0, 0);
+  const double same = pa.tol / std::fabs(pa.nz) + pc.tol / std::fabs(pc.nz);
+  double lo = 0, hi = 0;
+  const PolyVertex* v = R.first;
+  for (int i = 0; i < R.count; ++i, v = v->next) {
+    const double d = a * v->x + b * v->y + c;
+    lo = i ? std::min(lo, d) : d;
+    hi = i ? std::max(hi, d) : d;
+  }
+  if (lo >= -same && hi <= same) {
+    if (seen_from_behind(C) == seen_from_behind(A)) return {};
+    return {seen_from_behind(C) ? C_FIRST : A_FIRST, false, R.area};
+  }
+  if (lo >= -same) return {C_FIRST, false, R.area};
+  if (hi <= same) return {A_FIRST, false, R.area};
+  const double c_behind = positive_area(R.first, R.count, a, b, c);
+  const double a_behind = positive_area(R.first, R.count, -a, -b, -c);
+  if (c_behind >= a_behind) return {C_FIRST, true, static_cast<float>(c_behind)};
+  return {A_FIRST, true, static_cast<float>(a_behind)};
+}
+
+// Two surfaces whose projections really overlap in R. The depth boxes
+// first; then the plane tests: C is drawn first when all its vertices lie
+// on A's far side (or on A's plane), or all of A's on C's near side, and
+// likewise the other way. Both ways at once means the overlap has no depth
+// difference to show: no order. Neither way: they interlock.
+PairDecision depth_order(const PairContext& ctx, const SurfaceRecord3D& C, const SurfaceRecord3D& A,
+                         const Polygon& R) {
+  const double tol = ctx.tolerance;
+  const bool c_box_behind = C.zmax <= A.zmin + tol, a_box_behind = A.zmax <= C.zmin + tol;
+  if (c_box_behind != a_box_behind) return {c_box_behind ? C_FIRST : A_FIRST, false, R.area};
+  const ViewPlane pc = view_plane(C, ctx.xyzt, tol), pa = view_plane(A, ctx.xyzt, tol);
+  const Sides c_of_a = sides_of(C, ctx.xyzt, pa), a_of_c = sides_of(A, ctx.xyzt, pc);
+  if (c_of_a.far_or_on && c_of_a.near_or_on && a_of_c.far_or_on && a_of_c.near_or_on)
+    return coincident(ctx, C, A, R.area);
+  const bool c_first = c_of_a.far_or_on || a_of_c.near_or_on;
+  const bool a_first = a_of_c.far_or_on || c_of_a.near_or_on;
+  if (c_first != a_first) return {c_first ? C_FIRST : A_FIRST, false, R.area};
+  if (c_first) return {};
+  return interlocked(C, A, pc, pa, R);
+}
+
+void report_pairs(int line, std::string_view what, const std::vector<std::pair<int, int>>& pairs) {
+  if (pairs.empty()) return;
+  char more[48] = "";
+  if (pairs.size() > 1)
+    std::snprintf(more, sizeof more, "; %zu more in log", pairs.size() - 1);
+  error_msg(MSG_ERROR, "v3chk", line, what, int_text(pairs[0].first), " and ",
+            int_text(pairs[0].second), more, "");
+  if (!log_file || log_file == stdout) return;
+  for (std::size_t i = 1; i < pairs.size(); ++i)
+    std::fprintf(log_file, " %.*s%d and %d\n", static_cast<int>(what.size()), what.data(),
+                 pairs[i].first, pairs[i].second);
+  std::fflush(log_file);
 }
 
 // A screen box along the sweep axis (lo, hi) and the other axis.
@@ -96,24 +211,43 @@ bool boxes_intersect(const SurfaceRecord3D& a, const SurfaceRecord3D& c) {
   return a.xmax > c.xmin && c.xmax > a.xmin && a.ymax > c.ymin && c.ymax > a.ymin;
 }
 
-// A subsurface (mask, null surface) is drawn after its base without any
-// overlap test; otherwise only a real overlap of the projections orders.
-PairOrder pair_order(const SurfaceRecord3D& C, const Polygon* pc, const SurfaceRecord3D& A,
-                     const Polygon* pa) {
-  if (!boxes_intersect(A, C)) return NO_ORDER;
-  if (A.base == C.nr) return C_FIRST;
-  if (C.base == A.nr) return A_FIRST;
-  poly_result_tail() = nullptr;
-  if (!overlap(pc, pa)) return NO_ORDER;
-  Polygon* region = poly_result_tail();
-  const PairOrder order = depth_order(C, A, *region);
-  poly_free_list(region);
-  return order;
+// Bases always have lower numbers than their subsurfaces (the reader sees to
+// it), so a chain ends; the bound only guards against a broken array.
+int base_family(const SurfaceRecord3D* srf, int s) {
+  for (int steps = 0; srf[s].base > 0 && srf[s].base < s && steps < _ntot; ++steps) s = srf[s].base;
+  return s;
 }
 
-void report_same_plane(const SurfaceRecord3D& C, const SurfaceRecord3D& A) {
-  error_msg(MSG_ERROR, "v3chk", __LINE__, "Overlap error, surfaces ", int_text(C.nr), " and ",
-            int_text(A.nr), "");
+bool lies_on(const SurfaceRecord3D* srf, int b, int a) {
+  for (int steps = 0; srf[b].base > 0 && srf[b].base < b && steps < _ntot; ++steps) {
+    b = srf[b].base;
+    if (b == a) return true;
+  }
+  return false;
+}
+
+// A subsurface (mask, null surface) is drawn after every surface of its
+// chain of bases without any overlap test; otherwise only a real overlap of
+// the projections orders.
+PairDecision pair_order(const PairContext& ctx, const SurfaceRecord3D& C, const Polygon* pc,
+                        const SurfaceRecord3D& A, const Polygon* pa) {
+  if (!boxes_intersect(A, C)) return {};
+  if (lies_on(ctx.srf, A.nr, C.nr)) return {C_FIRST, false, kProtected};
+  if (lies_on(ctx.srf, C.nr, A.nr)) return {A_FIRST, false, kProtected};
+  poly_result_tail() = nullptr;
+  if (!overlap(pc, pa)) return {};
+  Polygon* region = poly_result_tail();
+  const PairDecision decision = depth_order(ctx, C, A, *region);
+  poly_free_list(region);
+  return decision;
+}
+
+void report_same_planes(const std::vector<std::pair<int, int>>& pairs) {
+  report_pairs(__LINE__, "Overlap error, surfaces ", pairs);
+}
+
+void report_broken_cycles(const std::vector<std::pair<int, int>>& pairs) {
+  report_pairs(__LINE__, "Surface sort cycle broken, surfaces ", pairs);
 }
 
 // Boxes sorted by their low end along the axis; the open list holds the boxes

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "viewer/core/geometry.h"
 #include "viewer/scene/ovrlap.h"
@@ -11,9 +13,28 @@
 namespace viewer {
 
 // Outcome of one pair (C, A): which of the two is drawn first. SAME_PLANE:
-// no order, because the planes meet at the overlap's centroid and both face
-// the same way (the caller reports it with report_same_plane).
+// no order, because the two lie in one plane, overlap and face the same way
+// (a surface defined twice; the caller reports it with report_same_plane).
 enum PairOrder { NO_ORDER = 0, C_FIRST = 1, A_FIRST = 2, SAME_PLANE = 3 };
+
+// The decision for one pair. weight: how much of the picture the order
+// protects (the screen area of the part of the overlap it is right for;
+// infinite for the base rule), so that a cycle is broken where it costs
+// least. crossing: the two surfaces intersect inside their overlap, so the
+// order is right only for the larger part (which it protects).
+struct PairDecision {
+  PairOrder order = NO_ORDER;
+  bool crossing = false;
+  float weight = 0;
+};
+
+// What the pair rules need besides the two surfaces: the view-space
+// vertices and the scene's tolerance (scene_frame.tolerance).
+struct PairContext {
+  const SurfaceRecord3D* srf;  // SRF3, for the chains of bases
+  const Vec3* xyzt;
+  double tolerance;
+};
 
 // True for a surface that needs pairwise ordering: not allfront, not edge-on.
 bool ordered_pairwise(const SurfaceRecord3D& s);
@@ -25,13 +46,30 @@ Polygon* surface_polygon(const SurfaceRecord3D& s, const Vec3* xyzt);
 // Strict intersection of the two screen boxes; touching boxes do not count.
 bool boxes_intersect(const SurfaceRecord3D& a, const SurfaceRecord3D& c);
 
-// The pairwise rule for C (higher pairwise index) and A: box test, base
-// rule, overlap, depth boxes, depth at the overlap's centroid (with the
-// facing rule where the planes meet there).
-PairOrder pair_order(const SurfaceRecord3D& C, const Polygon* pc, const SurfaceRecord3D& A,
-                     const Polygon* pa);
-// "Overlap error, surfaces C and A".
-void report_same_plane(const SurfaceRecord3D& C, const SurfaceRecord3D& A);
+// The pairwise rule for C (higher pairwise index) and A, cheapest test
+// first: screen boxes; the base rule along the whole chain of bases (a
+// subsurface after every surface it lies on, without any other test); a real
+// overlap of the projections (surfaces that only touch get no order); depth
+// boxes; the sides of the two planes on which the other's vertices lie; last,
+// for surfaces that interlock, the depths over the overlap region. Two
+// surfaces in one plane: the one seen from behind first when they face
+// opposite ways and belong to different base families, SAME_PLANE when they
+// face the same way.
+PairDecision pair_order(const PairContext& ctx, const SurfaceRecord3D& C, const Polygon* pc,
+                        const SurfaceRecord3D& A, const Polygon* pa);
+
+// The surfaces' base family: the surface at the root of its chain of bases.
+int base_family(const SurfaceRecord3D* srf, int s);
+// True when b lies on a (a is b's base, or its base's base, ...).
+bool lies_on(const SurfaceRecord3D* srf, int b, int a);
+
+// "Overlap error, surfaces C and A" for the first pair of a computation, with
+// how many more there were; every further pair goes to the log alone.
+// Pairs of surface numbers, in the order in which they are to be named.
+void report_same_planes(const std::vector<std::pair<int, int>>& pairs);
+// "Surface sort cycle broken, surfaces a and b" likewise, for the pairs
+// whose order is wrong for part of the picture.
+void report_broken_cycles(const std::vector<std::pair<int, int>>& pairs);
 
 // Calls visit(k, l), k > l, for every pair of indices 1..m into lpos whose
 // screen boxes intersect, in no particular order, each pair once. A sweep

@@ -1,5 +1,7 @@
 #include "viewer/scene/sequence_reference.h"
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 #include "viewer/console/vga.h"
@@ -11,30 +13,65 @@
 namespace viewer::testing {
 namespace {
 
-// D[a][b] = 2: LPOS[b] before LPOS[a]; 0: held in D[b][a]; 1: none.
+// D[a][b] = 2: LPOS[b] before LPOS[a]; 0: held in D[b][a]; 1: none. The
+// weight of each constraint is kept beside, by (first, later).
+using Weights = std::map<std::pair<int, int>, float>;
+
 void all_pairs(const SurfaceRecord3D* srf, const Vec3* xyzt, const std::int32_t* lpos, int m,
-               std::uint8_t** D) {
+               std::uint8_t** D, Weights& weights, std::vector<std::pair<int, int>>& crossing) {
   std::vector<const Polygon*> polygons(m + 1);
   for (int k = 1; k <= m; ++k) polygons[k] = surface_polygon(srf[lpos[k]], xyzt);
+  const PairContext ctx{srf, xyzt, scene_frame.tolerance};
+  std::vector<std::pair<int, int>> same_plane;
   for (int k = 1; k <= m; ++k) {
     for (int l = 1; l <= k - 1; ++l) {
       D[k][k] = 1, D[l][k] = 1, D[k][l] = 1;
-      switch (pair_order(srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l])) {
-        case C_FIRST: D[l][k] = 2, D[k][l] = 0; break;
-        case A_FIRST: D[k][l] = 2, D[l][k] = 0; break;
-        case SAME_PLANE: report_same_plane(srf[lpos[k]], srf[lpos[l]]); break;
+      const PairDecision d = pair_order(ctx, srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l]);
+      switch (d.order) {
+        case C_FIRST: D[l][k] = 2, D[k][l] = 0, weights[{k, l}] = d.weight; break;
+        case A_FIRST: D[k][l] = 2, D[l][k] = 0, weights[{l, k}] = d.weight; break;
+        case SAME_PLANE: same_plane.emplace_back(lpos[k], lpos[l]); break;
         case NO_ORDER: break;
       }
+      if (d.crossing) crossing.emplace_back(lpos[k], lpos[l]);
     }
     D[k][k] = 1;
   }
+  report_same_planes(same_plane);
+}
+
+// The weakest constraint of one cycle of the unplaced surfaces (todo != 0),
+// found as the ordering does: from the lowest unplaced index, step back along
+// the constraint from the lowest index until a surface repeats.
+std::pair<int, int> weakest_in_cycle(int m, std::uint8_t** D, const std::int32_t* todo,
+                                     const Weights& weights) {
+  std::vector<int> step_of(m + 1, -1), path;
+  int u = 1;
+  while (todo[u] == 0) ++u;
+  while (step_of[u] < 0) {
+    step_of[u] = static_cast<int>(path.size());
+    path.push_back(u);
+    int c = 1;
+    while (D[u][c] != 2) ++c;
+    u = c;
+  }
+  std::pair<int, int> weakest{0, 0};
+  float least = 0;
+  for (std::size_t i = static_cast<std::size_t>(step_of[u]); i < path.size(); ++i) {
+    const int later = path[i], first = i + 1 < path.size() ? path[i + 1] : u;
+    const float w = weights.at({first, later});
+    if (weakest.first == 0 || w < least || (w == least && std::pair(first, later) < weakest))
+      weakest = {first, later}, least = w;
+  }
+  return weakest;
 }
 
 void level_passes(int m, const std::int32_t* lpos, std::uint8_t** D, std::int32_t* todo,
-                  std::int32_t* seq, int pos) {
+                  std::int32_t* seq, int pos, const Weights& weights,
+                  std::vector<std::pair<int, int>>& broken) {
   for (int j = 1; j <= m; ++j) todo[j] = 2;
-  for (bool placed = true; placed;) {
-    placed = false;
+  for (int left = m; left > 0;) {
+    bool placed = false;
     for (int j = 1; j <= m; ++j) {
       if (todo[j] == 0) continue;
       todo[j] = 1;
@@ -45,9 +82,14 @@ void level_passes(int m, const std::int32_t* lpos, std::uint8_t** D, std::int32_
       if (todo[j] != 1) continue;
       seq[++pos] = lpos[j];
       todo[j] = 0;
+      --left;
       for (int c = 1; c <= m; ++c) D[c][j] = 1;
       placed = true;
     }
+    if (placed || left == 0) continue;
+    const auto [first, later] = weakest_in_cycle(m, D, todo, weights);
+    D[later][first] = 1;
+    broken.emplace_back(lpos[std::max(first, later)], lpos[std::min(first, later)]);
   }
 }
 
@@ -67,19 +109,22 @@ void reference_order_surfaces(SurfaceRecord3D* srf, const Vec3* xyzt, std::int32
     if (ordered_pairwise(srf[i])) lpos[++k] = i;
   auto** D = matrix_alloc<std::uint8_t>(1, m, 1, m, "D");
   auto* todo = vector_alloc<std::int32_t>(1, m, "TODO");
-  poly_kernel_create();
-  all_pairs(srf, xyzt, lpos, m, D);
+  poly_kernel_create(scene_frame.tolerance);
+  Weights weights;
+  std::vector<std::pair<int, int>> broken;
+  all_pairs(srf, xyzt, lpos, m, D, weights, broken);
   if (log_file) {
     char report[MEMORY_REPORT_SIZE];
     std::fprintf(log_file, "After all allocations: %s", memory_report(report));
   }
   poly_kernel_destroy();
-  level_passes(m, lpos, D, todo, seq, place_fixed_groups(srf, seq));
+  level_passes(m, lpos, D, todo, seq, place_fixed_groups(srf, seq), weights, broken);
   bool failed = false;
   for (int i = 1; i <= _ntot; ++i) failed |= seq[i] == 0;
   vector_free(todo, 1, m, "TODO");
   matrix_free(D, 1, m, 1, m, "D");
   vector_free(lpos, 1, m, "LPOS");
+  report_broken_cycles(broken);
   if (failed) error_msg(MSG_FATAL, "v3chk", __LINE__, "Surface sort failed", "");
   if (log_file)
     std::fprintf(log_file, "  %.2f seconds to compute surface display sequence\n",

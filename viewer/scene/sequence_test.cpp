@@ -102,9 +102,8 @@ TEST(Sequence, SamePlaneSameFacingIsAnOverlapError) {
   EXPECT_EQ(log.substr(log.size() - std::min(log.size(), seconds.size())), seconds) << log;
 }
 
-// Two sides of one wall facing opposite ways: the one seen from behind first.
-// (Seen exactly face-on the wall has no depth extent, and the depth boxes
-// alone put the higher-numbered side first.)
+// Two sides of one wall facing opposite ways: the one seen from behind first,
+// also seen exactly face-on, where both depth boxes are flat and equal.
 TEST(Sequence, ThinWallBackSideFirst) {
   Scene scene;
   scene.quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1});
@@ -114,13 +113,33 @@ TEST(Sequence, ThinWallBackSideFirst) {
   struct Case {
     ViewPoint vp;
     int first, second;
-  } cases[] = {{{1, 2, 5}, 2, 1}, {{1, 2, -5}, 1, 2}, {{-3, 1, 2}, 2, 1}, {{2, -1, -4}, 1, 2}};
+  } cases[] = {{{1, 2, 5}, 2, 1}, {{1, 2, -5}, 1, 2}, {{-3, 1, 2}, 2, 1},
+               {{2, -1, -4}, 1, 2}, {{0, 0, 5}, 2, 1},   {{0, 0, -5}, 1, 2}};
   for (const Case& c : cases) {
     Capture capture;
     const std::vector<int> seq = sequence_of(scene, c.vp);
     EXPECT_LT(position(seq, c.first), position(seq, c.second)) << c.vp.z;
     EXPECT_EQ(capture.console(), "");
   }
+}
+
+// Three surfaces each defined twice: one message for the computation, naming
+// the first pair and how many more; the log has every pair.
+TEST(Sequence, OverlapErrorsOneMessageEveryPairInTheLog) {
+  Scene scene;
+  for (int twice = 0; twice < 2; ++twice)
+    for (float x : {0.0f, 2.0f, 4.0f})
+      scene.quad({x, 0, 1}, {x + 1, 0, 1}, {x + 1, 1, 1}, {x, 1, 1}, {0, 0, 1});
+  scene.quad({0, 0, 0}, {6, 0, 0}, {6, 1, 0}, {0, 1, 0}, {0, 0, -1});  // behind them all
+  Capture capture;
+  sequence_of(scene, {-4, -3, 2});
+  EXPECT_EQ(capture.console().rfind(" Overlap error, surfaces 4 and 1; 2 more in log\n", 0), 0u)
+      << capture.console();
+  EXPECT_EQ(capture.console().find("Overlap error", 10), std::string::npos);
+  const std::string log = capture.log();
+  for (const char* line : {" Overlap error, surfaces 4 and 1; 2 more in log\n",
+                           "\n Overlap error, surfaces 5 and 2\n", "\n Overlap error, surfaces 6 and 3\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
 }
 
 // Three tilted planks, each above the next where they cross.
@@ -140,12 +159,18 @@ Scene cyclic_planks() {
   return scene;
 }
 
-TEST(Sequence, CycleIsFatal) {
+// No painter's order draws them: the cycle is broken at its weakest
+// constraint and named once; the sequence holds every surface.
+TEST(Sequence, CycleIsBrokenAndNamedOnce) {
   for (Order order : {Order{order_surfaces}, Order{testing::reference_order_surfaces}}) {
     Capture capture;
-    EXPECT_THROW(sequence_of(cyclic_planks(), {0, 0, 5}, order), ProgramExit);
-    EXPECT_EQ(capture.console().rfind(" Surface sort failed\n *** fatal ***", 0), 0u)
-        << capture.console();
+    std::vector<int> seq = sequence_of(cyclic_planks(), {0, 0, 5}, order);
+    std::sort(seq.begin(), seq.end());
+    EXPECT_EQ(seq, (std::vector<int>{1, 2, 3}));
+    const std::string console = capture.console();
+    EXPECT_EQ(console.rfind(" Surface sort cycle broken, surfaces ", 0), 0u) << console;
+    EXPECT_EQ(console.find("cycle broken", 40), std::string::npos) << console;
+    EXPECT_NE(console.find(" *** error ***       file/function: v3chk,"), std::string::npos);
   }
 }
 
@@ -244,7 +269,7 @@ TEST(Sequence, SameResultAsTheAllPairsReference) {
                           testing::scattered_plates(150, 2), testing::scattered_plates(300, 3),
                           defined_twice(testing::scattered_plates(80, 4)), cyclic_planks()};
   const ViewPoint views[] = {{-4, -3, 2}, {3, -7, -2}, {0, 0, 9}, {0, 0, -9}, {1, 0, 0}, {-2, 5, 1}};
-  int pairwise_runs = 0, failures = 0, many_messages = 0;
+  int pairwise_runs = 0, cycles = 0, many_messages = 0;
   for (const Scene& scene : scenes)
     for (ViewPoint vp : views) {
       const Outcome fast = run(scene, vp, order_surfaces);
@@ -253,16 +278,18 @@ TEST(Sequence, SameResultAsTheAllPairsReference) {
                                 std::to_string(vp.x) + "," + std::to_string(vp.y) + "," +
                                 std::to_string(vp.z);
       EXPECT_EQ(fast.seq, reference.seq) << where;
-      EXPECT_EQ(fast.failed, reference.failed) << where;
+      EXPECT_FALSE(fast.failed) << where;
+      EXPECT_FALSE(reference.failed) << where;
       EXPECT_EQ(fast.console, reference.console) << where;
       EXPECT_EQ(fast.log, reference.log) << where;
       pairwise_runs += !fast.log.empty();
-      failures += fast.failed;
-      many_messages += fast.console.find("Overlap error") != fast.console.rfind("Overlap error");
+      cycles += fast.console.find("Surface sort cycle broken") != std::string::npos;
+      many_messages += fast.console.find("Overlap error") != std::string::npos &&
+                       fast.console.find(" more in log\n") != std::string::npos;
     }
   EXPECT_GT(pairwise_runs, 20);
-  EXPECT_GT(failures, 0);
-  EXPECT_LT(failures, pairwise_runs);
+  EXPECT_GT(cycles, 0);
+  EXPECT_LT(cycles, pairwise_runs);
   EXPECT_GT(many_messages, 0);
 }
 

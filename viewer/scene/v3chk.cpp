@@ -1,5 +1,6 @@
 #include "viewer/scene/v3chk.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "viewer/console/grcons.h"
@@ -10,22 +11,29 @@
 namespace viewer {
 namespace {
 
-constexpr double kBehindTolerance = 0.0001;
+constexpr double kShareOfSize = 1e-6;
+constexpr double kCoordinateResolution = 0x1p-23;
 constexpr float kAlongZ = 1.1920929e-07f;  // 2^-23: below this the view is along z
 constexpr double kEdgeOnShare = 0.0001;
 
 ViewPoint last_view{0, 0, 0};
 
+// Signed distance of p from the plane through p0 with unit normal n.
+double plane_distance(const Vec3& n, const Vec3& p0, const Vec3& p) {
+  return static_cast<double>(n.x) * (static_cast<double>(p.x) - p0.x) +
+         static_cast<double>(n.y) * (static_cast<double>(p.y) - p0.y) +
+         static_cast<double>(n.z) * (static_cast<double>(p.z) - p0.z);
+}
+
 // Ends at the first used vertex more than the tolerance behind the plane.
-int all_in_front(const SurfaceRecord3D& s, const Vec3* xyz, const std::int32_t* active) {
-  for (int j = _nvrt; j >= 1; --j) {
-    if (!active[j]) continue;
-    const Vec3& p = xyz[j];
-    float d = static_cast<float>(static_cast<double>(s.dc.x) * p.x +
-                                 static_cast<double>(s.dc.y) * p.y +
-                                 static_cast<double>(s.dc.z) * p.z + s.hc);
-    if (d < -kBehindTolerance) return 0;
-  }
+int all_in_front(const SurfaceRecord3D& s, const Vec3* xyz, const std::int32_t* active,
+                 double tolerance) {
+  const Vec3& p0 = xyz[s.v[0]];
+  double own = 0;
+  for (int c = 1; c < s.nv; ++c) own = std::max(own, std::fabs(plane_distance(s.dc, p0, xyz[s.v[c]])));
+  const double limit = -(tolerance + own);
+  for (int j = _nvrt; j >= 1; --j)
+    if (active[j] && plane_distance(s.dc, p0, xyz[j]) < limit) return 0;
   return 1;
 }
 
@@ -94,12 +102,42 @@ void fit_points(int area, int n, const Point* points, ScreenPoint* pt) {
 
 }  // namespace
 
+SceneFrame scene_frame;
+
+double scene_tolerance(double size, double magnitude) {
+  return kShareOfSize * size + kCoordinateResolution * magnitude;
+}
+
+SceneFrame measure_scene(const SurfaceRecord3D* srf, const Vec3* xyz) {
+  SceneFrame f;
+  bool any = false;
+  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, magnitude = 0;
+  for (int i = 1; i <= _ntot; ++i)
+    for (int c = 0; c < srf[i].nv; ++c) {
+      const Vec3& p = xyz[srf[i].v[c]];
+      const double q[3] = {p.x, p.y, p.z};
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = any ? std::min(lo[k], q[k]) : q[k];
+        hi[k] = any ? std::max(hi[k], q[k]) : q[k];
+        magnitude = std::max(magnitude, std::fabs(q[k]));
+      }
+      any = true;
+    }
+  f.cx = (lo[0] + hi[0]) / 2, f.cy = (lo[1] + hi[1]) / 2, f.cz = (lo[2] + hi[2]) / 2;
+  f.size = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                     (hi[2] - lo[2]) * (hi[2] - lo[2]));
+  f.tolerance = scene_tolerance(f.size, magnitude);
+  return f;
+}
+
 // Vertices that no surface uses are left out: they cannot hide anything.
 void classify_front_sides(SurfaceRecord3D* srf, const Vec3* xyz) {
+  scene_frame = measure_scene(srf, xyz);
   auto* active = vector_alloc<std::int32_t>(1, _nvrt, "active");
   for (int i = _ntot; i >= 1; --i)
     for (int c = 0; c < srf[i].nv; ++c) active[srf[i].v[c]] = 1;
-  for (int i = 1; i <= _ntot; ++i) srf[i].allfront = all_in_front(srf[i], xyz, active);
+  for (int i = 1; i <= _ntot; ++i)
+    srf[i].allfront = all_in_front(srf[i], xyz, active, scene_frame.tolerance);
   vector_free(active, 1, _nvrt, "active");
 }
 
@@ -143,6 +181,17 @@ void transform_vertices(int n, const ViewMatrix& M, const Vec3* xyz, Vec3* xyzt)
       out[k] = static_cast<float>(static_cast<double>(M.m[k][0]) * p.x +
                                   static_cast<double>(M.m[k][1]) * p.y +
                                   static_cast<double>(M.m[k][2]) * p.z + M.m[k][3]);
+    xyzt[j] = {out[0], out[1], out[2]};
+  }
+}
+
+void transform_vertices(int n, const ViewMatrix& M, const Vec3* xyz, Vec3* xyzt,
+                        const SceneFrame& frame) {
+  for (int j = 1; j <= n; ++j) {
+    const double x = xyz[j].x - frame.cx, y = xyz[j].y - frame.cy, z = xyz[j].z - frame.cz;
+    float out[3];
+    for (int k = 0; k < 3; ++k)
+      out[k] = static_cast<float>(M.m[k][0] * x + M.m[k][1] * y + M.m[k][2] * z + M.m[k][3]);
     xyzt[j] = {out[0], out[1], out[2]};
   }
 }

@@ -23,8 +23,35 @@ struct ViewPoint {
 
 inline constexpr ViewPoint DEFAULT_VIEW_POINT{-4, -3, 2};
 
-// Sets allfront of every surface 1.._ntot: 1 when no vertex used by any
-// surface lies more than 0.0001 behind its plane. Needs world-space dc, hc.
+// The scene's own frame, measured from the vertices that surfaces use. The
+// view transform works relative to its centre (a parallel projection fitted
+// to the drawing area does not depend on it, while single-precision view
+// coordinates far from the origin would lose their resolution), and every
+// "on the line, on the plane, same depth" decision of the display sequence
+// uses its one tolerance, so that the order does not depend on where the
+// scene lies or on its unit.
+struct SceneFrame {
+  double cx = 0, cy = 0, cz = 0;  // centre of the box of the used vertices
+  double size = 0;                // diagonal of that box
+  double tolerance = 0;           // a distance at most this long counts as none
+};
+
+// The tolerance rule, the only one: a millionth of the scene's size, plus
+// the resolution of single-precision coordinates of the scene's magnitude
+// (2^-23 of the largest |coordinate|, about one unit in the last place: no
+// input far from the origin is placed more finely than that).
+double scene_tolerance(double size, double magnitude);
+SceneFrame measure_scene(const SurfaceRecord3D* srf, const Vec3* xyz);
+
+// The frame of the geometry read, set by classify_front_sides.
+extern SceneFrame scene_frame;
+
+// Measures scene_frame, then sets allfront of every surface 1.._ntot. The
+// rule (double precision, world coordinates; dc is the reader's unit normal
+// and p0 the surface's first vertex): with own = the largest |dc . (q - p0)|
+// over the surface's own vertices q (a flat-enough quadrilateral's warp),
+// allfront = 1 when every vertex p used by any surface has
+// dc . (p - p0) >= -(scene_frame.tolerance + own). Needs world-space dc.
 void classify_front_sides(SurfaceRecord3D* srf, const Vec3* xyz);
 
 // -1: the origin (refused, error message); 0: the last accepted view point
@@ -37,8 +64,11 @@ void reset_view_state();
 
 // Turns the identity M into the view matrix for the unit direction d.
 void view_matrix(const Vec3& d, ViewMatrix& M);
-// xyzt[j] = rows 0-2 of M applied to xyz[j], j = 1..n.
+// xyzt[j] = rows 0-2 of M applied to xyz[j], j = 1..n; with a frame, to
+// xyz[j] less the frame's centre (the difference in double precision).
 void transform_vertices(int n, const ViewMatrix& M, const Vec3* xyz, Vec3* xyzt);
+void transform_vertices(int n, const ViewMatrix& M, const Vec3* xyz, Vec3* xyzt,
+                        const SceneFrame& frame);
 
 // Screen pixels pt[1..n] that fit the x, y of points[1..n] into the area
 // with 4-pixel margins, one scale for both axes, the other axis centred.

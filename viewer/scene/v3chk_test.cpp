@@ -30,20 +30,48 @@ TEST(FrontSides, ClosedBoxInwardAllFrontOutwardNone) {
 }
 
 // A triangle in z = 0 facing +z and one lone vertex used by a second
-// triangle far away; only the depth of that vertex below the plane matters.
-TEST(FrontSides, ToleranceBehindThePlane) {
+// triangle far away; only the depth of that vertex below the plane matters,
+// measured in the scene's tolerance, whatever the scene's unit and place.
+TEST(FrontSides, ToleranceBehindThePlaneFollowsTheScene) {
   struct Case {
-    float depth;
+    float depth;  // in tolerances
     int expected;
-  } cases[] = {{0.0f, 1}, {-0.00009f, 1}, {-0.00011f, 0}, {-5.0f, 0}, {5.0f, 1}};
-  for (const Case& c : cases) {
-    Scene scene;
-    scene.surface({scene.vertex({0, 0, 0}), scene.vertex({1, 0, 0}), scene.vertex({0, 1, 0})},
-                  {0, 0, 1});
-    scene.surface({scene.vertex({20, 20, c.depth}), scene.vertex({21, 20, 5}),
-                   scene.vertex({20, 21, 5})});
-    EXPECT_EQ(allfront_of(scene)[0], c.expected) << "depth " << c.depth;
-  }
+  } cases[] = {{0.0f, 1}, {-0.5f, 1}, {-2.0f, 0}, {5.0f, 1}};
+  for (double unit : {1e-6, 1.0, 1e3})
+    for (double far : {0.0, 1e4}) {
+      Scene probe;
+      auto at = [&](double x, double y, double z) {
+        return Vec3{static_cast<float>((x + far) * unit), static_cast<float>((y + 2 * far) * unit),
+                    static_cast<float>(z * unit)};
+      };
+      probe.surface({probe.vertex(at(0, 0, 0)), probe.vertex(at(10, 0, 0)), probe.vertex(at(0, 10, 0))});
+      probe.surface({probe.vertex(at(20, 20, 0)), probe.vertex(at(30, 20, 5)), probe.vertex(at(20, 30, 5))});
+      probe.install();
+      const SceneFrame frame = measure_scene(SRF3, XYZ);
+      EXPECT_NEAR(frame.size, std::sqrt(30.0 * 30 * 2 + 25) * unit, 1e-3 * unit);
+      EXPECT_LT(frame.tolerance, 1e-4 * frame.size);
+      for (const Case& c : cases) {
+        Scene scene;
+        scene.surface({scene.vertex(at(0, 0, 0)), scene.vertex(at(10, 0, 0)), scene.vertex(at(0, 10, 0))},
+                      {0, 0, 1});
+        Vec3 lone = at(20, 20, 0);
+        lone.z = static_cast<float>(c.depth * frame.tolerance);
+        scene.surface({scene.vertex(lone), scene.vertex(at(30, 20, 5)), scene.vertex(at(20, 30, 5))});
+        EXPECT_EQ(allfront_of(scene)[0], c.expected)
+            << "depth " << c.depth << " tolerances, unit " << unit << ", far " << far;
+      }
+    }
+}
+
+// A lid 80 micrometres thick 50 micrometres above a die, in metres: the
+// lid's underside sees the die below it, so it is ordered pairwise.
+TEST(FrontSides, MicrometreGapsCount) {
+  Scene scene;
+  scene.box({0, 0, 0}, {1e-3f, 1e-3f, 2e-4f}, false);          // die
+  scene.box({-1e-4f, -1e-4f, 2.5e-4f}, {1.1e-3f, 1.1e-3f, 3.3e-4f}, false);  // lid
+  const std::vector<int> flags = allfront_of(scene);
+  EXPECT_EQ(flags[10], 0);  // lid underside, facing down onto the die
+  EXPECT_EQ(flags[5], 0);   // die top, facing up at the lid
 }
 
 TEST(FrontSides, SingleSurfaceAndUnusedVertices) {
