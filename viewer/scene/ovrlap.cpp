@@ -1,5 +1,6 @@
 #include "viewer/scene/ovrlap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -59,15 +60,24 @@ void classify(const PolyVertex& e, const PolyPoint* w, int n, double tol, int* s
   }
 }
 
-// Twice the absolute area and the perimeter of a ring of points.
-void area_and_perimeter(const PolyPoint* w, int n, double& twice_area, double& perimeter) {
-  double s = 0;
-  perimeter = 0;
+// True when the ring of points is no wider than tol: twice its area at most
+// tol times its perimeter. A convex ring's perimeter is at most that of its
+// bounding box, which settles most regions without a square root.
+bool thinner_than(const PolyPoint* w, int n, double tol) {
+  double s = 0, xlo = w[0].x, xhi = xlo, ylo = w[0].y, yhi = ylo;
   for (int i = 0, p = n - 1; i < n; p = i++) {
     s += static_cast<double>(w[p].x) * w[i].y - static_cast<double>(w[i].x) * w[p].y;
-    perimeter += std::hypot(static_cast<double>(w[i].x) - w[p].x, static_cast<double>(w[i].y) - w[p].y);
+    xlo = std::min<double>(xlo, w[i].x), xhi = std::max<double>(xhi, w[i].x);
+    ylo = std::min<double>(ylo, w[i].y), yhi = std::max<double>(yhi, w[i].y);
   }
-  twice_area = std::fabs(s);
+  const double twice_area = std::fabs(s);
+  if (twice_area > tol * 2 * ((xhi - xlo) + (yhi - ylo))) return false;
+  double perimeter = 0;
+  for (int i = 0, p = n - 1; i < n; p = i++) {
+    const double dx = static_cast<double>(w[i].x) - w[p].x, dy = static_cast<double>(w[i].y) - w[p].y;
+    perimeter += std::sqrt(dx * dx + dy * dy);
+  }
+  return twice_area <= tol * perimeter;
 }
 
 PolyPoint crossing(const PolyPoint& p, const PolyPoint& q, const PolyVertex& e) {
@@ -146,7 +156,7 @@ int poly_make(int n, const PolyPoint* points) {
     last->y = q.y;
     const double A = static_cast<double>(p.y) - q.y, B = static_cast<double>(q.x) - p.x;
     const double C = static_cast<double>(q.y) * p.x - static_cast<double>(q.x) * p.y;
-    const double length = std::hypot(A, B);
+    const double length = std::sqrt(A * A + B * B);
     const double unit = length > 0 ? 1 / length : 0;
     last->A = static_cast<float>(A * unit);
     last->B = static_cast<float>(B * unit);
@@ -194,9 +204,7 @@ int overlap(const Polygon* P, const Polygon* Q) {
     }
     e = e->next;
   } while (e != P->first);
-  double twice_area, perimeter;
-  area_and_perimeter(w, n, twice_area, perimeter);
-  if (twice_area <= tol * perimeter) return 0;
+  if (thinner_than(w, n, tol)) return 0;
   poly_make(n, w);
   return 1;
 }
