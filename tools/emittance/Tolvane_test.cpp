@@ -78,12 +78,17 @@ TEST_F(TolvaneRun, NamesAreAskedForAndAnInputIsNeverTheOutput) {
   EXPECT_EQ(ReadFile(kTestData + "room-gray.vf"), folder().Read("gray.vf"));
 }
 
-// One surface of 2 m^2 that sees only itself, emittance 0.5: the gray factor is 0.5.
+// One surface of 2 m^2 that sees only itself, emittance 0.5: the gray factor is 0.5; also where
+// $TMPDIR does not exist (the scratch file then goes to /tmp or memory).
 TEST_F(TolvaneRun, OneSurfaceTextForm) {
   folder().Write("one.vf", "ONE SURF 0 1 0 1\n2\n1.000000\n0.500\n");
   folder().Write("one.em", "0 0 0\n");
-  EXPECT_EQ(0, folder().Run("one.vf one.em out.vf").status);
-  EXPECT_EQ("ONE SURF 0 1 1 1              \n2\n0.500000\n0.500\n", folder().Read("out.vf"));
+  for (const char* environment : {"", "TMPDIR=/nonexistent-folder"}) {
+    std::filesystem::remove(folder().Path("out.vf"));
+    const auto result = folder().Run("one.vf one.em out.vf", "", environment);
+    EXPECT_EQ(0, result.status) << environment << result.console;
+    EXPECT_EQ("ONE SURF 0 1 1 1              \n2\n0.500000\n0.500\n", folder().Read("out.vf")) << environment;
+  }
 }
 
 // Concentric spheres in the binary form; the output keeps the form and meets the textbook value
@@ -138,9 +143,6 @@ TEST_F(TolvaneRun, AFatalRunLeavesTheOutputAlone) {
       {"a surface of zero area", "X Y 0 1 0 2\n1 0\n0 1\n1 0\n0.5 0.5\n", "", "FATAL  Surface 2 has zero area\n"},
       {"zero area, open surfaces", "X Y 0 0 0 2\n0 1\n0 0.5\n0 0\n0.5 0.5\n", "", "FATAL  Surface 1 has zero area\n"},
       {"zero pivot", "X Y 0 0 0 1\n1\n2.0\n0.5\n", "", "FATAL Zero on the diagonal, row 1\n"},
-      {"no folder for the temporary file", "X Y 0 1 0 1\n2\n1.0\n0.5\n", "TMPDIR=/nonexistent-folder",
-       "FATAL  Cannot create the temporary file for the exchange solutions in /nonexistent-folder: "
-       "No such file or directory\n"},
   };
   for (const Case& c : cases) {
     folder().Write("in.vf", c.vf);

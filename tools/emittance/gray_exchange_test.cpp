@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "tools/emittance/test_matrices.h"
@@ -152,11 +153,6 @@ TEST(GrayExchangeDeathTest, AZeroPivotIsFatalAndNamesItsRow) {
               "FATAL Zero on the diagonal, row 75\n");
 }
 
-void WithoutTemporaryFolder(Enclosure& e) {
-  setenv("TMPDIR", "/nonexistent-folder", 1);
-  GrayExchange(e.n, e.emit.data(), e.area.data(), e.G);
-}
-
 void OnAFullDisk(Enclosure& e) {
   std::signal(SIGXFSZ, SIG_IGN);
   const rlimit small = {4096, 4096};  // files end after 4 kB
@@ -164,10 +160,22 @@ void OnAFullDisk(Enclosure& e) {
   GrayExchangeThreads(e.n, e.emit.data(), e.area.data(), e.G, 2);
 }
 
-TEST(GrayExchangeDeathTest, ATemporaryFileThatCannotBeCreatedOrWrittenIsFatal) {
+// A $TMPDIR that does not exist is no obstacle: the solutions go to /tmp (or memory), bit for bit
+// the same.
+TEST(GrayExchange, AMissingTemporaryFolderGivesTheSameResult) {
+  const Enclosure start = RandomEnclosure(40, 5u);
+  Enclosure here(start), elsewhere(start);
+  GrayExchangeThreads(start.n, here.emit.data(), here.area.data(), here.G, 2);
+  const char* saved = std::getenv("TMPDIR");
+  const std::string old = saved ? saved : "";
+  setenv("TMPDIR", "/nonexistent-folder", 1);
+  GrayExchangeThreads(start.n, elsewhere.emit.data(), elsewhere.area.data(), elsewhere.G, 2);
+  if (saved) setenv("TMPDIR", old.c_str(), 1); else unsetenv("TMPDIR");
+  EXPECT_TRUE(elsewhere.SameLower(here));
+}
+
+TEST(GrayExchangeDeathTest, ATemporaryFileThatCannotBeWrittenIsFatal) {
   Enclosure e = RandomEnclosure(40, 5u);
-  EXPECT_EXIT(WithoutTemporaryFolder(e), testing::ExitedWithCode(2),
-      "FATAL  Cannot create the temporary file for the exchange solutions in /nonexistent-folder: No such file");
   EXPECT_EXIT(OnAFullDisk(e), testing::ExitedWithCode(2), "FATAL  Cannot write the temporary file of the exchange solutions \\(disk full\\?\\): File too large");
 }
 

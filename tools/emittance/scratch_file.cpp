@@ -8,17 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "common/unnamed_file.h"
 #include "toolsupport/Message.h"
 
 namespace tolvane {
 namespace {
 
 constexpr std::string_view kModule = "Tolvane";
-
-std::string TemporaryFolder() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir && *dir ? dir : "/tmp";
-}
 
 // pwrite/pread until the whole range is done.
 template <class Op, class Ptr>
@@ -39,15 +35,14 @@ bool Transfer(Op op, int fd, Ptr data, std::size_t bytes, off_t offset) {
 
 }  // namespace
 
+// Only this program reads the file back, so a folder that cannot take it never stops the run:
+// $TMPDIR, then /tmp, then memory.
 ScratchFile::ScratchFile() {
-  const std::string folder = TemporaryFolder();
-  std::string name = folder + "/TolvaneXXXXXX";
-  fd_ = mkstemp(name.data());
+  fd_ = common::open_unnamed_file(common::temporary_folders(), "Tolvane").fd;
   if (fd_ < 0)
     tools::Fatal(kModule, __LINE__,
-                 {" Cannot create the temporary file for the exchange solutions in ", folder, ": ",
+                 {" Cannot create the temporary file for the exchange solutions in $TMPDIR, /tmp or memory: ",
                   std::strerror(errno)});
-  unlink(name.c_str());
 }
 
 ScratchFile::~ScratchFile() { close(fd_); }

@@ -1,5 +1,5 @@
-// The anonymous temporary file that holds the exchange solutions: created in the folder for
-// temporary files ($TMPDIR, else /tmp) and unlinked at once, so it disappears when closed.
+// The anonymous temporary file that holds the exchange solutions: an unnamed file in the folder
+// for temporary files ($TMPDIR, else /tmp, else memory), so it disappears when closed.
 #pragma once
 
 #include <cstddef>
