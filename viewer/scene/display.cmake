@@ -19,6 +19,7 @@ suite_test(draw_test
 suite_test(display_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/display_loop_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/display_picture_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/inspect_picture_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/display_window_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/display_depth_render.cpp
           ${CMAKE_CURRENT_LIST_DIR}/display_scenes.cpp

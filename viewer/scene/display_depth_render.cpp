@@ -35,7 +35,7 @@ struct Fit {
   double s, x0, y0;  // X = x0 + s x; Y = y0 - s y
 };
 
-Fit fit(const std::vector<V3>& view) {
+Fit fit(const std::vector<V3>& view, const Axes& ax, const DepthOptions& o) {
   double xmin = view[0].x, xmax = xmin, ymin = view[0].y, ymax = ymin;
   for (const V3& p : view) {
     xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
@@ -44,6 +44,15 @@ Fit fit(const std::vector<V3>& view) {
   const double inf = std::numeric_limits<double>::infinity();
   double sx = xmax > xmin ? (kWidth - 8) / (xmax - xmin) : inf;
   double sy = ymax > ymin ? (kHeight - 8) / (ymax - ymin) : inf;
+  if (o.zoom != 1 || o.has_centre || o.shift_x != 0 || o.shift_y != 0) {
+    const double s = std::min(sx, sy) * o.zoom;
+    double cx = (xmin + xmax) / 2, cy = (ymin + ymax) / 2;
+    if (o.has_centre) {
+      const V3 c{o.centre[0], o.centre[1], o.centre[2]};
+      cx = dot(ax.right, c), cy = dot(ax.up, c);
+    }
+    return {s, kLeft + kWidth / 2.0 - s * cx + o.shift_x, kTop + kHeight / 2.0 + s * cy + o.shift_y};
+  }
   if (sx < sy) return {sx, kLeft + 4 - sx * xmin, kTop + kHeight / 2.0 + sx * (ymax + ymin) / 2};
   return {sy, kLeft + kWidth / 2.0 - sy * (xmax + xmin) / 2, kTop + kHeight - 4 + sy * ymin};
 }
@@ -97,14 +106,15 @@ void shade(double c, int& colour, int& alternative) {
 
 }  // namespace
 
-DepthPicture depth_render(const Scene& scene, double vx, double vy, double vz) {
+DepthPicture depth_render(const Scene& scene, double vx, double vy, double vz,
+                          const DepthOptions& options) {
   const Axes ax = view_axes(vx, vy, vz);
   std::vector<V3> view;
   for (const Point3& p : scene.vertices) {
     V3 w{p.x, p.y, p.z};
     view.push_back({dot(ax.right, w), dot(ax.up, w), dot(ax.toward, w)});
   }
-  const Fit f = fit(view);
+  const Fit f = fit(view, ax, options);
   DepthPicture out;
   out.colour.assign(640 * 480, -1);
   out.alternative.assign(640 * 480, -1);
@@ -126,6 +136,7 @@ DepthPicture depth_render(const Scene& scene, double vx, double vy, double vz) {
     double len = std::sqrt(dot(n, n));
     p.normal = {n.x / len, n.y / len, n.z / len};
     p.subsurface = s.base != 0;
+    if (options.hide_back && p.normal.z < 0) continue;  // left out altogether
     mark_edges(p, out);
     if (std::abs(p.normal.z) < 1e-9) continue;  // seen edge-on: no area on the screen
     const V3 origin = view[s.v[0] - 1];

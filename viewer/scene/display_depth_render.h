@@ -18,13 +18,27 @@ struct DepthPicture {
   std::vector<std::uint8_t> near_edge;
 };
 
+// What the viewer was told beyond the view point: back faces hidden, zoom
+// about a centre (a world point, else the centre of the fitted picture) and
+// a shift of the whole picture in pixels (a pan).
+struct DepthOptions {
+  bool hide_back = false;
+  double zoom = 1;
+  bool has_centre = false;
+  double centre[3] = {0, 0, 0};
+  double shift_x = 0, shift_y = 0;
+};
+
 // The picture of the scene seen from the view point (parallel projection,
 // fitted into the drawing area like the viewer does). Each pixel shows the
 // nearest surface whose projection covers the pixel's centre: grey 1-10 by
 // the cosine of its normal with the view direction, black when seen from
 // behind, background 11 where no surface lies. Subsurfaces win over the
 // surface they lie in.
-DepthPicture depth_render(const Scene& scene, double vx, double vy, double vz);
+// With options: hidden back faces are left out; zoomed, the fitted scale
+// is multiplied about the centre.
+DepthPicture depth_render(const Scene& scene, double vx, double vy, double vz,
+                          const DepthOptions& options = {});
 
 struct Agreement {
   int compared = 0;  // interior pixels of the drawing area

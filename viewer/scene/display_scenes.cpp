@@ -46,7 +46,35 @@ Scene room(bool closed) {
   return s;
 }
 
+// An axis-aligned box of obstruction faces, facing outward; the faces
+// named in `without` ('b' bottom, 't' top) are left out.
+void add_box(Scene& s, double x0, double x1, double y0, double y1, double z0, double z1,
+             const std::string& without = "") {
+  int b[8];
+  for (int k = 0; k < 8; ++k)
+    b[k] = add_vertex(s, (k == 1 || k == 2 || k == 5 || k == 6) ? x1 : x0, (k % 4 >= 2) ? y1 : y0,
+                      k < 4 ? z0 : z1);
+  if (without.find('b') == std::string::npos) add(s, 'O', b[0], b[3], b[2], b[1], 0, "");
+  if (without.find('t') == std::string::npos) add(s, 'O', b[4], b[5], b[6], b[7], 0, "");
+  add(s, 'O', b[0], b[1], b[5], b[4], 0, "");
+  add(s, 'O', b[3], b[7], b[6], b[2], 0, "");
+  add(s, 'O', b[0], b[4], b[7], b[3], 0, "");
+  add(s, 'O', b[1], b[2], b[6], b[5], 0, "");
+}
+
 }  // namespace
+
+Scene closed_room_with_table() {
+  Scene s = room(true);
+  s.title = "Closed room with window and table";
+  // Keep the walls and the window; the block's six faces go.
+  s.surfaces.resize(s.surfaces.size() - 6);
+  s.vertices.resize(s.vertices.size() - 8);
+  add_box(s, 1.5, 4.5, 1.5, 3.5, 0.7, 0.8);
+  for (double x : {1.6, 4.3})
+    for (double y : {1.6, 3.3}) add_box(s, x, x + 0.1, y, y + 0.1, 0, 0.7, "bt");
+  return s;
+}
 
 Scene closed_room() { return room(true); }
 Scene open_room() { return room(false); }

@@ -11,6 +11,9 @@ namespace disptest {
 Scene closed_room();
 // The same room without its ceiling and its wall x = 0, so the block shows.
 Scene open_room();
+// The closed room with a table in place of the block: a top of six faces
+// on four legs of four side faces each, all obstructions.
+Scene closed_room_with_table();
 // Six stacked plates, tilted different ways (some facing down), and a
 // triangle above them: an open arrangement whose projections overlap.
 Scene tilted_plates();

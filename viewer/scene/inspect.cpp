@@ -127,11 +127,11 @@ bool hidden_surface(const SurfaceRecord3D& r) { return inspect.hide_back && r.ct
 
 int fill_colour(int s, const SurfaceRecord3D& r) {
   const int shade = shade_colour(r.ctheta);
-  if (shade == 0) return 0;
   switch (inspect.colour_mode) {
     case COLOUR_BY_EMITTANCE:
       if (r.type == OBSO) return NO_EMITTANCE_COLOUR;
-      return 1 + std::clamp(static_cast<int>(10.0 * r.emit), 0, 9);
+      // Tenths as written: 0.9 is stored as 0.89999998 and still belongs to 0.9-1.0.
+      return 1 + std::clamp(static_cast<int>(10.0 * r.emit + 1e-5), 0, 9);
     case COLOUR_BY_KIND:
       switch (r.type) {
         case SUBS: return KIND_SUBSURFACE_COLOUR;

@@ -56,7 +56,10 @@ bool quad_is_warped(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
 
 // The surface is left out of the drawing: seen from behind with back faces hidden.
 bool hidden_surface(const SurfaceRecord3D& r);
-// Fill colour of a surface by the colour mode; 0 (black) when seen from behind.
+// Fill colour of a surface by the colour mode. The emittance and kind
+// colours and the red of a warped surface show on both sides (masks and
+// null surfaces face away from their base); the greys of the cosine are
+// black from behind.
 int fill_colour(int s, const SurfaceRecord3D& r);
 
 // Screen pixels pt[1..n] of view-space vertices xyzt: fitted into the
