@@ -91,17 +91,18 @@ class FormatsRun : public Folder {
   }
 };
 
-// Each geometry example reads without a message: the viewer (headless, ended
-// at once by the empty key script) logs no error or warning.
+// Each geometry example reads without a message, in the form and with the
+// counts the text gives it.
 TEST_F(FormatsRun, GeometryExamplesReadWithoutAMessage) {
-  for (const char* name : {"vertex-form.vs", "shape-form.vs", "shape-form-as-vertices.vs", "section.vs"}) {
-    SCOPED_TRACE(name);
-    const Outcome r = Run(PROG_Glarion, {"--keys", "", Example(name)});
-    EXPECT_EQ(0, r.status) << r.out << r.err;
-    const std::string log = ReadFile(dir_ / "GLARION.LOG");
-    EXPECT_NE(std::string::npos, log.find("Data:  " + std::string(name))) << log;
-    for (const char* word : {"error", "warning", "fatal"}) EXPECT_EQ(std::string::npos, log.find(word)) << log;
-  }
+  const Outcome r = Run(PROG_Glarion, {"--check", Example("vertex-form.vs"), Example("shape-form.vs"),
+                                       Example("shape-form-as-vertices.vs"), Example("section.vs")});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(
+      "vertex-form.vs: 0 errors, 0 warnings (3-D vertex form, 11 vertices, 4 surfaces)\n"
+      "shape-form.vs: 0 errors, 0 warnings (3-D shape form, 20 vertices, 5 surfaces)\n"
+      "shape-form-as-vertices.vs: 0 errors, 0 warnings (3-D vertex form, 19 vertices, 5 surfaces)\n"
+      "section.vs: 0 errors, 0 warnings (2-D form, 8 vertices, 6 surfaces)\n",
+      r.out);
   // The vertex-form example is flat everywhere: Fendrel leaves it as it is.
   const std::string before = ReadFile(dir_ / "vertex-form.vs");
   const Outcome fixed = Run(PROG_Fendrel, {"vertex-form.vs", "2"});

@@ -48,7 +48,7 @@ TEST_F(Install, LayoutAndMessageFileFoundFromAnyFolder) {
   const Outcome man = Run("sh", {"-c", "MANPATH=" + Quoted((prefix / "share/man").string()) +
                                            " MANWIDTH=80 man -E UTF-8 Glarion"});
   EXPECT_EQ(0, man.status) << man.err;
-  EXPECT_NE(std::string::npos, man.out.find("--headless")) << man.out;
+  EXPECT_NE(std::string::npos, man.out.find("--check")) << man.out;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ const std::vector<Program>& Programs() {
   static const std::vector<Program> programs = {
       {"Glarion", PROG_Glarion,
        {"--help", "-h", "--version", "--headless", "--keys", "--keys-file", "--view", "--picture",
-        "--sequence", "--hide-back", "--zoom", "--centre", "--colour", "--"}},
+        "--sequence", "--hide-back", "--zoom", "--centre", "--colour", "--check", "--"}},
       {"Tolvane", PROG_Tolvane, {"--help", "-h", "--version", "--check"}},
       {"Caldris", PROG_Caldris, {"--help", "-h", "--version", "--environment", "--csv"}},
       {"Fendrel", PROG_Fendrel, {"--help", "-h", "--version"}},

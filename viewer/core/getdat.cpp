@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "viewer/core/lineinput.h"
 #include "viewer/core/misc.h"
@@ -12,6 +13,10 @@
 namespace viewer {
 
 namespace {
+
+// The input line of every surface record of the reading pass (index = the
+// surface counter), for messages about a surface raised at the end of the pass.
+std::vector<int> surface_lines;
 
 // Counts stay far below the point where 4 x _ntot or an array size would
 // overflow; a file with more lines than that is refused.
@@ -114,6 +119,7 @@ void rewind_input() {
     error_msg(MSG_FATAL, "getdat", __LINE__, "Input file cannot be read a second time: ",
               input_name, "");
   read_token(nullptr, TOK_RESET);
+  surface_lines.clear();
 }
 
 char record_letter() {
@@ -122,6 +128,8 @@ char record_letter() {
 
 int surface_start(char letter, int& counter, int& number) {
   int i = ++counter;
+  if (surface_lines.size() <= static_cast<std::size_t>(i)) surface_lines.resize(i + 1, 0);
+  surface_lines[i] = record_line;
   int n = number = read_int(TOK_NEXT);
   if (n != i) error_msg(MSG_ERROR, "getdat", __LINE__, "Surface out of sequence:", int_text(n), "");
   if (letter == 'O' && n <= _nsrf)
@@ -185,5 +193,9 @@ void read_name(char (&name)[NAME_SIZE]) {
 }
 
 }  // namespace records
+
+int surface_input_line(int i) {
+  return i >= 0 && static_cast<std::size_t>(i) < surface_lines.size() ? surface_lines[i] : 0;
+}
 
 }  // namespace viewer

@@ -35,5 +35,7 @@ float centroid_radius(int n, const Vec3* points, Vec3& ctd);
 float tri_normal(const Vec3& p0, const Vec3& p1, const Vec3& p2, Vec3& normal, int nr);
 // End-of-pass tests of subsurfaces, masks and null surfaces against their base.
 void check_subsurfaces(SurfaceRecord3D* srf, const Vec3* xyz);
+// The input line of surface i's record in the last reading pass (0 = unknown).
+int surface_input_line(int i);
 
 }  // namespace viewer

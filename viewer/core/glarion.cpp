@@ -27,6 +27,7 @@ const char* const usage_text =
 
 const char* const help_text =
     "Usage: Glarion [options] [GEOMETRY_FILE]\n"
+    "       Glarion --check GEOMETRY_FILE...\n"
     "Read and validate a geometry file and draw its surfaces, hidden surfaces\n"
     "removed, on a 640 x 480, 16-colour screen driven by keyboard forms.\n"
     "\n"
@@ -44,6 +45,8 @@ const char* const help_text =
     "  --zoom F          3-D: F times the fitted picture, 1-1000 (wheel; F4 fits)\n"
     "  --centre X,Y,Z    3-D: the model point shown at the drawing's centre\n"
     "  --colour MODE     3-D fills: cosine, emittance, kind or flatness (F3 cycles)\n"
+    "  --check           no window: check each file named, printing its messages\n"
+    "                    as FILE:LINE: error: TEXT, then a summary line; no log\n"
     "  --help, -h        print this help and exit\n"
     "  --version         print the program name and version and exit\n"
     "  ?                 (first argument) print the short usage text, exit status 1\n"
@@ -60,7 +63,7 @@ const char* const help_text =
     "\n"
     "Exit status: 0 normal end, quit button or Ctrl-C; 1 usage text, a bad option, or\n"
     "standard input ended at the prompt; 2 after a fatal message or when a picture\n"
-    "could not be written.\n"
+    "could not be written. --check: 0 when no file has errors, else 2.\n"
     "File formats: viewfactor-files(5) and FORMATS.md.\n";
 
 std::string version_line() {

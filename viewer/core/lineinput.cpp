@@ -12,11 +12,16 @@ namespace viewer {
 std::FILE* input_file = nullptr;
 bool line_start = true;
 char token_buf[TEXT_SIZE] = "";
+int token_line = 0;
+int record_line = 0;
+int message_line = 0;
 
 namespace {
 
 constexpr int CTRL_Z = 26;
 bool at_end = false;  // Ctrl-Z was read: everything after it is the end of the file
+int char_line = 1;          // line of the last character read
+bool after_line_end = false;  // the last character read was a line end
 
 // The next character of the input, with carriage returns dropped and Ctrl-Z
 // as the end of the file; the end of the file is fatal here, since every
@@ -26,8 +31,12 @@ int next_char() {
     int c = at_end || input_file == nullptr ? EOF : getc_unlocked(input_file);
     if (c == '\r') continue;
     if (c == CTRL_Z) at_end = true;
-    if (c == EOF || c == CTRL_Z)
+    if (c == EOF || c == CTRL_Z) {
+      message_line = char_line;
       error_msg(MSG_FATAL, "misc", __LINE__, "Attempt to read past end-of-file", "");
+    }
+    if (after_line_end) ++char_line;
+    after_line_end = c == '\n';
     return c;
   }
 }
@@ -83,6 +92,9 @@ char* read_token(char* buf, int mode) {
   if (mode == TOK_RESET) {
     line_start = true;
     at_end = false;
+    char_line = 1;
+    after_line_end = false;
+    token_line = record_line = message_line = 0;
     return nullptr;
   }
   buf[0] = '\0';
@@ -91,7 +103,10 @@ char* read_token(char* buf, int mode) {
     line_start = true;
   }
   if (mode == TOK_REST) return buf;
-  read_word(buf, find_token_start());
+  const int first = find_token_start();
+  token_line = char_line;
+  if (mode == TOK_LINE) record_line = token_line;
+  read_word(buf, first);
   return buf;
 }
 
@@ -122,16 +137,22 @@ int parse_float(std::string_view text, float& out) {
 std::int16_t read_int(int mode) {
   read_token(token_buf, mode);
   std::int16_t value = 0;
-  if (parse_int16(token_buf, value) != 0)
+  if (parse_int16(token_buf, value) != 0) {
+    message_line = token_line;
     error_msg(MSG_ERROR, "misc", __LINE__, "Bad integer: ", token_buf, "");
+    message_line = 0;
+  }
   return value;
 }
 
 float read_float(int mode) {
   read_token(token_buf, mode);
   float value = 0;
-  if (parse_float(token_buf, value) != 0)
+  if (parse_float(token_buf, value) != 0) {
+    message_line = token_line;
     error_msg(MSG_ERROR, "misc", __LINE__, "Bad float value: ", token_buf, "");
+    message_line = 0;
+  }
   return value;
 }
 

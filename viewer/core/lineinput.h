@@ -23,6 +23,17 @@ extern std::FILE* input_file;
 extern bool line_start;           // the rest of the previous line has been consumed
 extern char token_buf[TEXT_SIZE];  // last token or line read by the field readers
 
+// Line numbers of the input (1-based, counted from the last TOK_RESET), for
+// messages that name the line of the file: the line of the last token read,
+// the line of the current record's first token (the last TOK_LINE token), and
+// the line a message concerns when it is not the record's line (a field's own
+// line, the end of the file, a surface checked at the end of the pass; 0 =
+// the record's line). message_input_line() is the one a message names.
+extern int token_line;
+extern int record_line;
+extern int message_line;
+inline int message_input_line() { return message_line > 0 ? message_line : record_line; }
+
 // Reads up to and including the next line end; buf (TEXT_SIZE) gets the line
 // without it, cut to TEXT_MAX characters.
 char* read_line(char* buf);

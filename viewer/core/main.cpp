@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/core/check.h"
 #include "viewer/core/glarion.h"
 #include "viewer/core/misc.h"
 #include "viewer/platform/platform.h"
@@ -23,6 +24,13 @@ int main(int argc, char** argv) {
   if (viewer::asks_for_usage(args)) {
     std::fputs(viewer::usage_text, stdout);
     return viewer::EXIT_USAGE;
+  }
+  if (plat::options().check) {
+    if (args.empty()) {
+      std::fputs("Glarion: --check needs the names of the geometry files to check\n", stderr);
+      return viewer::EXIT_USAGE;
+    }
+    return viewer::check_geometry_files(args, stdout);
   }
   viewer::open_log(argv[0]);
   viewer::open_input(args);

@@ -19,6 +19,7 @@ namespace {
 MessageWindowFn route_window = nullptr;
 AbortFn route_abort = nullptr;
 ExitSink exit_sink = nullptr;
+MessageSinkFn message_sink = nullptr;
 
 bool log_open() { return log_file != nullptr && log_file != stdout; }
 
@@ -55,7 +56,10 @@ int error_msg_list(int mode, std::string_view module, int line,
   join_text_list(text + 1, MSG_LINE_MAX, pieces);
   std::strcat(text, "\n");
   if (mode == MSG_ERROR) ++error_count;
-  if (error_mode == 2 && route_window) {
+  if (message_sink) {
+    message_sink(mode, module, line, text);
+    if (mode == MSG_FATAL) program_exit(EXIT_FATAL);
+  } else if (error_mode == 2 && route_window) {
     route_window(mode, msg_labels, module, line, text);
     if (mode == MSG_FATAL) program_exit(EXIT_FATAL);
   } else {
@@ -87,6 +91,12 @@ const char* int_text(long n) {
 }
 
 int text_equal(std::string_view a, std::string_view b) { return a == b ? 1 : 0; }
+
+MessageSinkFn set_message_sink(MessageSinkFn sink) {
+  MessageSinkFn previous = message_sink;
+  message_sink = sink;
+  return previous;
+}
 
 void set_console_route(MessageWindowFn message_window, AbortFn abort) {
   route_window = message_window;

@@ -72,6 +72,14 @@ using MessageWindowFn = void (*)(int mode, const char* const labels[4], std::str
 using AbortFn = void (*)();
 void set_console_route(MessageWindowFn message_window, AbortFn abort);
 
+// A run without console or log (Glarion --check) takes every message itself:
+// while a sink is set, error_msg hands it the message (text = the message
+// line with its leading blank and line end) instead of the console route and
+// the log; a fatal message still ends through program_exit. Returns the
+// previous sink (null = none).
+using MessageSinkFn = void (*)(int mode, std::string_view module, int line, const char* text);
+MessageSinkFn set_message_sink(MessageSinkFn sink);
+
 // Every end of the program goes through program_exit. The exit sink is
 // std::exit unless a test or the fuzzer replaces it (e.g. with one that
 // throws ProgramExit); a sink that returns is followed by std::exit.

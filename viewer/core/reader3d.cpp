@@ -168,7 +168,12 @@ void shape_form_surface(SurfaceRecord3D* srf, Vec3* xyz, char letter, Counters& 
   read_token(token_buf, TOK_NEXT);
   char shape = records::record_letter();
   if (letter != 'O') surface_tail(srf, rec, rec.nr);
-  double x0 = read_float(TOK_LINE), y0 = read_float(TOK_NEXT), z0 = read_float(TOK_NEXT);
+  // The placement starts on the next line; the record's messages keep naming
+  // the surface line.
+  const int surface_line = record_line;
+  double x0 = read_float(TOK_LINE);
+  record_line = surface_line;
+  double y0 = read_float(TOK_NEXT), z0 = read_float(TOK_NEXT);
   double a = read_float(TOK_NEXT) * DEGREES, t = read_float(TOK_NEXT) * DEGREES;
   PlanePoint pt[4] = {};
   rec.nv = read_shape(shape, pt);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "viewer/core/getdat.h"
+#include "viewer/core/lineinput.h"
 #include "viewer/core/misc.h"
 
 namespace viewer {
@@ -128,6 +129,7 @@ void check_subsurfaces(SurfaceRecord3D* srf, const Vec3* xyz) {
     const SurfaceRecord3D& rec = srf[i];
     int b = rec.base;
     if (b < 1 || b > _ntot || !corners_valid(rec)) continue;
+    message_line = surface_input_line(i);
     if (!in_base_plane(rec, srf[b], xyz)) {
       error_msg(MSG_ERROR, "getdat", __LINE__, " Subsurface ", int_text(i),
                 " not in plane of base ", int_text(b), "");
@@ -141,6 +143,7 @@ void check_subsurfaces(SurfaceRecord3D* srf, const Vec3* xyz) {
       error_msg(MSG_ERROR, "getdat", __LINE__, " Mask/null surfacee ", int_text(i),
                 " should face opposite direction as base", "");
   }
+  message_line = 0;
 }
 
 }  // namespace viewer

@@ -65,12 +65,13 @@ bool parse_point(std::string_view text, std::array<double, 3>& point) {
 
 enum class Opt {
   None, Headless, Keys, KeysFile, View, Sequence, Picture, Help, Version, HideBack, Zoom, Centre,
-  Colour
+  Colour, Check
 };
 
 // Options that take no value.
 bool is_flag(Opt kind) {
-  return kind == Opt::Headless || kind == Opt::Help || kind == Opt::Version || kind == Opt::HideBack;
+  return kind == Opt::Headless || kind == Opt::Help || kind == Opt::Version || kind == Opt::HideBack ||
+         kind == Opt::Check;
 }
 
 Opt option_kind(std::string_view name) {
@@ -86,6 +87,7 @@ Opt option_kind(std::string_view name) {
   if (name == "--picture") return Opt::Picture;
   if (name == "--help" || name == "-h") return Opt::Help;
   if (name == "--version") return Opt::Version;
+  if (name == "--check") return Opt::Check;
   return Opt::None;
 }
 
@@ -175,6 +177,7 @@ bool take_option(std::vector<std::string>& args, std::size_t i, std::string& err
     if (kind == Opt::Help) current.help = true;
     if (kind == Opt::Version) current.version = true;
     if (kind == Opt::HideBack) current.hide_back = true;
+    if (kind == Opt::Check) current.check = true;
   } else {
     if (!inline_value) {
       if (i + 1 >= args.size()) {

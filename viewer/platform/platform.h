@@ -34,6 +34,7 @@ struct Options {
   double zoom = 1;                 // magnification of the fitted 3-D view (1 = fitted)
   std::optional<std::array<double, 3>> centre;  // world point shown at the drawing's centre
   int colour_mode = 0;             // fill colours: 0 cosine, 1 emittance, 2 kind, 3 flatness
+  bool check = false;              // --check: validate the files named, no window
 };
 
 // Names of the colour modes, in the order of their numbers.
