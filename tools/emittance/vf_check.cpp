@@ -7,6 +7,7 @@
 #include "toolsupport/Files.h"
 #include "toolsupport/Heap.h"
 #include "toolsupport/Message.h"
+#include "toolsupport/PairTiles.h"
 #include "toolsupport/ReadVF.h"
 #include "toolsupport/Texts.h"
 
@@ -18,7 +19,7 @@ constexpr double kListedRowError = 5e-7;
 constexpr double kSixDecimals = 5e-7;
 
 // Keeps `list` ordered by decreasing key, at most CHECK_LISTED long; an equal key goes below the
-// earlier one.
+// items inserted before it (callers insert in file order).
 template <class T, class Key>
 void Rank(std::vector<T>& list, const T& item, Key key) {
   const double k = key(item);
@@ -26,6 +27,20 @@ void Rank(std::vector<T>& list, const T& item, Key key) {
   std::size_t at = list.size();
   while (at > 0 && k > key(list[at - 1])) --at;
   list.insert(list.begin() + static_cast<long>(at), item);
+  if (list.size() > static_cast<std::size_t>(CHECK_LISTED)) list.pop_back();
+}
+
+// Pairs are visited tile by tile: larger relative error first, equal ones in pair order.
+bool PairBefore(const PairFinding& a, const PairFinding& b) {
+  if (a.relative != b.relative) return a.relative > b.relative;
+  return a.i != b.i ? a.i < b.i : a.j < b.j;
+}
+
+void RankPair(std::vector<PairFinding>& list, const PairFinding& pair) {
+  if (list.size() == static_cast<std::size_t>(CHECK_LISTED) && !PairBefore(pair, list.back())) return;
+  std::size_t at = list.size();
+  while (at > 0 && PairBefore(pair, list[at - 1])) --at;
+  list.insert(list.begin() + static_cast<long>(at), pair);
   if (list.size() > static_cast<std::size_t>(CHECK_LISTED)) list.pop_back();
 }
 
@@ -82,19 +97,16 @@ void CheckRows(int n, const float* emit, float* const* F, CheckFindings& c) {
 // A pair counts beyond the six-decimal rounding of its two factors, and is off when its relative
 // error is also above CHECK_ROUNDING. Surfaces without a positive area are reported on their own.
 void CheckReciprocity(int n, const float* area, float* const* F, CheckFindings& c) {
-  for (int i = 1; i <= n; ++i) {
-    if (!(area[i] > 0)) continue;
-    for (int j = i + 1; j <= n; ++j) {
-      if (!(area[j] > 0)) continue;
-      const double ij = static_cast<double>(area[i]) * F[i][j];
-      const double ji = static_cast<double>(area[j]) * F[j][i];
-      const double difference = std::fabs(ij - ji);
-      if (difference <= kSixDecimals * (static_cast<double>(area[i]) + area[j])) continue;
-      const double relative = difference / std::max(std::fabs(ij), std::fabs(ji));
-      if (relative > CHECK_ROUNDING) ++c.pairs_off;
-      Rank(c.pair_list, PairFinding{i, j, ij, ji, relative}, [](const PairFinding& p) { return p.relative; });
-    }
-  }
+  tools::ForEachPairTiled(n, [&](int i, int j) {
+    if (!(area[i] > 0 && area[j] > 0)) return;
+    const double ij = static_cast<double>(area[i]) * F[i][j];
+    const double ji = static_cast<double>(area[j]) * F[j][i];
+    const double difference = std::fabs(ij - ji);
+    if (difference <= kSixDecimals * (static_cast<double>(area[i]) + area[j])) return;
+    const double relative = difference / std::max(std::fabs(ij), std::fabs(ji));
+    if (relative > CHECK_ROUNDING) ++c.pairs_off;
+    RankPair(c.pair_list, PairFinding{i, j, ij, ji, relative});
+  });
 }
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -309,6 +311,36 @@ TEST(CheckViewFactors, CountsEveryFaultAndListsTheTenWorst) {
   for (int k = 0; k < 10; ++k) EXPECT_EQ(order[k], c.negative_list[k].i) << k;
   EXPECT_EQ(0, c.rows_above + c.rows_below);
   EXPECT_FALSE(PhysicallyPossible(c));
+}
+
+// Pairs over several tiles of the visit: each pair is seen once, and the list is the one a plain
+// sort by relative error gives.
+TEST(CheckViewFactors, ListsTheLeastReciprocalPairsOverManyTiles) {
+  const int n = 140;
+  std::vector<float> area(n + 1, 1), emit(n + 1, 1);
+  std::vector<std::vector<float>> rows(n + 1, std::vector<float>(n + 1));
+  std::vector<float*> F(n + 1);
+  for (int i = 0; i <= n; ++i) F[i] = rows[i].data();
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) F[i][j] = i == j ? 0.0f : (0.5f + static_cast<float>((i * 31 + j * 17) % 53) * 1e-3f) / n;
+  const CheckFindings c = CheckViewFactors(n, area.data(), emit.data(), F.data(), false, false);
+  std::vector<PairFinding> all;
+  int off = 0;
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j) {
+      const double ij = F[i][j], ji = F[j][i], difference = std::fabs(ij - ji);
+      if (difference <= 1e-6) continue;
+      all.push_back({i, j, ij, ji, difference / std::max(ij, ji)});
+      off += all.back().relative > CHECK_ROUNDING;
+    }
+  std::stable_sort(all.begin(), all.end(),
+                   [](const PairFinding& a, const PairFinding& b) { return a.relative > b.relative; });
+  EXPECT_EQ(off, c.pairs_off);
+  ASSERT_EQ(10u, c.pair_list.size());
+  for (int k = 0; k < 10; ++k) {
+    EXPECT_EQ(all[k].i, c.pair_list[k].i) << k;
+    EXPECT_EQ(all[k].j, c.pair_list[k].j) << k;
+  }
 }
 
 }  // namespace

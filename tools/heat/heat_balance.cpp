@@ -3,18 +3,25 @@
 #include <cmath>
 
 #include "toolsupport/Message.h"
+#include "toolsupport/PairTiles.h"
 
 namespace caldris {
 namespace {
 
 constexpr int kListedPairs = 10;
 
-// Keeps `top` sorted by decreasing |heat|; a later pair of equal |heat| goes below.
+// Larger |heat| first; equal ones in pair order, whatever order the pairs were visited in.
+bool Before(const PairImbalance& a, const PairImbalance& b) {
+  const double x = std::fabs(a.heat), y = std::fabs(b.heat);
+  if (x != y) return x > y;
+  return a.i != b.i ? a.i < b.i : a.j < b.j;
+}
+
+// Keeps `top` in that order, at most `count` long.
 void InsertWorst(std::vector<PairImbalance>& top, const PairImbalance& p, std::size_t count) {
-  const double size = std::fabs(p.heat);
-  if (top.size() == count && size <= std::fabs(top.back().heat)) return;
+  if (top.size() == count && !Before(p, top.back())) return;
   std::size_t at = top.size();
-  while (at > 0 && size > std::fabs(top[at - 1].heat)) --at;
+  while (at > 0 && Before(p, top[at - 1])) --at;
   top.insert(top.begin() + static_cast<long>(at), p);
   if (top.size() > count) top.pop_back();
 }
@@ -23,14 +30,13 @@ void InsertWorst(std::vector<PairImbalance>& top, const PairImbalance& p, std::s
 
 std::vector<PairImbalance> WorstPairs(int n, const float* area, const float* T4, float* const* F, int count) {
   std::vector<PairImbalance> top;
-  for (int i = 1; i <= n; ++i) {
-    for (int j = i + 1; j <= n; ++j) {
-      const double ij = static_cast<double>(area[i]) * F[i][j];
-      const double ji = static_cast<double>(area[j]) * F[j][i];
-      const double heat = SIGMA * (static_cast<double>(T4[j]) - T4[i]) * (ij - ji);
-      if (heat != 0) InsertWorst(top, {i, j, ij, ji, heat}, static_cast<std::size_t>(count));
-    }
-  }
+  if (count <= 0) return top;
+  tools::ForEachPairTiled(n, [&](int i, int j) {
+    const double ij = static_cast<double>(area[i]) * F[i][j];
+    const double ji = static_cast<double>(area[j]) * F[j][i];
+    const double heat = SIGMA * (static_cast<double>(T4[j]) - T4[i]) * (ij - ji);
+    if (heat != 0) InsertWorst(top, {i, j, ij, ji, heat}, static_cast<std::size_t>(count));
+  });
   return top;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -100,6 +101,48 @@ TEST(HeatBalance, PairSharesAddUpToTheBalance) {
   ASSERT_EQ(2u, two.size());
   EXPECT_EQ(all[0].heat, two[0].heat);
   EXPECT_EQ(all[1].heat, two[1].heat);
+}
+
+// Over several tiles of the pair visit: the list is the one a plain sort of all pairs gives, and
+// pairs of equal share come in pair order.
+TEST(HeatBalance, WorstPairsOverManyTilesMatchAPlainSort) {
+  const int n = 150;
+  std::vector<float> areas(n), temperatures(n);
+  std::vector<std::vector<float>> factors(n, std::vector<float>(n));
+  for (int i = 0; i < n; ++i) {
+    areas[i] = 1;
+    temperatures[i] = i % 2 ? 400.0f : 300.0f;
+    for (int j = 0; j < n; ++j) factors[i][j] = i < j ? 0.005f : 0.0f;  // every pair off by 0.005
+  }
+  const Surfaces ties(areas, temperatures, factors);
+  const std::vector<PairImbalance> tied = WorstPairs(n, ties.area.data(), ties.T4.data(), ties.F.data(), 10);
+  ASSERT_EQ(10u, tied.size());
+  for (int k = 0; k < 10; ++k) {  // pairs of unlike parity: (1,2), (1,4), ..., (1,20)
+    EXPECT_EQ(1, tied[k].i) << k;
+    EXPECT_EQ(2 * (k + 1), tied[k].j) << k;
+  }
+
+  for (int i = 0; i < n; ++i) {
+    temperatures[i] = 250.0f + static_cast<float>((i * 37) % 101);
+    for (int j = 0; j < n; ++j) factors[i][j] = static_cast<float>((i * 13 + j * 29) % 97) * 1e-4f;
+  }
+  const Surfaces s(areas, temperatures, factors);
+  std::vector<PairImbalance> all;
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j) {
+      const double ij = s.area[i] * static_cast<double>(s.F[i][j]), ji = s.area[j] * static_cast<double>(s.F[j][i]);
+      const double heat = SIGMA * (static_cast<double>(s.T4[j]) - s.T4[i]) * (ij - ji);
+      if (heat != 0) all.push_back({i, j, ij, ji, heat});
+    }
+  std::stable_sort(all.begin(), all.end(),
+                   [](const PairImbalance& a, const PairImbalance& b) { return std::fabs(a.heat) > std::fabs(b.heat); });
+  const std::vector<PairImbalance> worst = WorstPairs(n, s.area.data(), s.T4.data(), s.F.data(), 10);
+  ASSERT_EQ(10u, worst.size());
+  for (int k = 0; k < 10; ++k) {
+    EXPECT_EQ(all[k].i, worst[k].i) << k;
+    EXPECT_EQ(all[k].j, worst[k].j) << k;
+    EXPECT_EQ(all[k].heat, worst[k].heat) << k;
+  }
 }
 
 }  // namespace
