@@ -276,13 +276,21 @@ TEST(Fendrel, RewrittenFileKeepsItsPermissionsAndLink) {
             fs::status(real).permissions());
 }
 
+// Permission bits do not stop the superuser, so as root the run is made as an unprivileged user
+// in folders that user may write.
 TEST(Fendrel, ReadOnlyDataFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
   Sandbox box;
   std::string input = ReadFile(TESTDATA + "split2.dat");
   WriteFile(box.Data(), input);
-  fs::permissions(box.Data(), fs::perms::owner_read);
-  RunResult run = box.Fendrel({"data.dat", "2"});
+  fs::permissions(box.Data(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(box.root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(box.work, fs::perms::all);
+  fs::permissions(box.bin, fs::perms::all);
+  RunOptions options{PROG_Fendrel, box.bin + "/Fendrel", {"data.dat", "2"}, "", box.work};
+  options.unprivileged = true;
+  RunResult run = RunProgram(options);
+  if (run.status == 125) GTEST_SKIP() << "the superuser may write any file, and no unprivileged account could be taken";
   EXPECT_EQ(2, run.status);
   EXPECT_TRUE(run.error.ends_with("FATAL Cannot write the data file or its folder: data.dat\n")) << run.error;
   EXPECT_EQ(input, ReadFile(box.Data()));

@@ -21,6 +21,8 @@ struct RunOptions {
   std::string cwd;                 // current directory of the run
   long file_size_limit = -1;       // bytes any file write may reach (-1: none); writes beyond fail
   bool cwd_removed = false;        // the current directory is removed once the program is in it
+  bool unprivileged = false;       // run as "nobody" when the test runs as the superuser (status 125
+                                   // when that account cannot be taken)
 };
 
 RunResult RunProgram(const RunOptions& options);
