@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "    EM_file sets the surface emittances. \n";
 constexpr const char* kHelp =
     "Usage: Tolvane [options] [INPUT_VF [EMITTANCE_FILE [OUTPUT_VF]]]\n"
+    "       Tolvane --check VF_FILE\n"
     "Fold surface emittances into the black view factors of a VF file, giving\n"
     "gray exchange factors (an enclosure is normalised first and after).\n"
     "\n"
