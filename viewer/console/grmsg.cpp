@@ -56,7 +56,7 @@ void write_to_log(int mode, const char* const labels[4], std::string_view module
   join_text(origin, sizeof origin, labels[mode], "      file/function: ", module, ",    line: ",
             int_text(line), "                 ", "\n");
   std::fputs(origin, log_file);
-  std::fflush(log_file);
+  flush_log();
 }
 
 }  // namespace

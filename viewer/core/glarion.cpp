@@ -189,13 +189,13 @@ void open_log(const char* argv0) {
   std::fprintf(log_file, "Program: %s\n", program_path(argv0).c_str());
   std::time_t now = std::time(nullptr);
   std::fprintf(log_file, "Time:  %s", std::ctime(&now));
-  std::fflush(log_file);
+  flush_log();
 }
 
 const std::string& log_path() { return log_location; }
 
 void close_log() {
-  if (log_open()) std::fclose(log_file);
+  if (flush_log() && log_open()) std::fclose(log_file);
   log_file = nullptr;
 }
 

@@ -130,7 +130,19 @@ TEST_F(GlarionRun, FatalErrorsEndWithStatusTwo) {
       {"noformat.vs",
        " No valid format line (F 2, F 3 or F 3a) in input file: noformat.vs\n"
        " *** fatal ***       file/function: glarion,    line: #\n"},
+      // Not text: stopped at the first control character instead of reading for ever.
+      {"/dev/zero",
+       " Control character 0 in line 1 of /dev/zero\n"
+       " *** fatal ***       file/function: misc,    line: #\n"},
+      {"nul.vs",
+       " Control character 0 in line 1 of nul.vs\n"
+       " *** fatal ***       file/function: misc,    line: #\n"},
+      {"binary.vs",
+       " Control character 1 in line 3 of binary.vs\n"
+       " *** fatal ***       file/function: misc,    line: #\n"},
   };
+  write_file(dir_ / "nul.vs", std::string(100000, '\0'));
+  write_file(dir_ / "binary.vs", "T title\nF 3\nV 1 0 \x01 0\nE\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     RunOutcome r = run({"--headless", c.file});
@@ -238,6 +250,92 @@ TEST_F(GlarionRun, ShapeFormCountsFourVerticesPerSurfaceAndLaterFormLineWins) {
   RunOutcome r = run({"--headless", "--keys", kQuit, "shapes.vs"});
   EXPECT_EQ(0, r.status) << r.out;
   EXPECT_NE(std::string::npos, r.log.find("Title: \n       number of vertices:  12 '_nvrt'\n"));
+}
+
+// No file the viewer writes may be one it reads: a picture, the sequence
+// file or a shot named as the geometry file (by the same name, ./name, a hard
+// link or a symbolic link) or as a key file, and the log or scratch file
+// named as a picture or as the geometry file, end the run before anything is
+// written; every input stays byte for byte as it was.
+TEST_F(GlarionRun, AFileItWritesIsNeverOneItReads) {
+  const std::string room = read_file(dir_ / "room.vs");
+  const std::string draw = "Tab Tab Tab Enter";
+  fs::create_hard_link(dir_ / "room.vs", dir_ / "hard.vs");
+  fs::create_symlink("room.vs", dir_ / "link.vs");
+  write_file(dir_ / "keys.txt", draw);
+  // The scratch file holds a key script, so that it may be named as a key file.
+  const std::string scratch = "Enter";
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;    // standard input (the prompted name)
+    std::string message;  // the fatal message line
+  } cases[] = {
+      {{"--keys", draw, "--picture", "room.vs", "room.vs"}, "", "Output file is the same file as input: room.vs"},
+      {{"--keys", draw, "--picture", "./room.vs", "room.vs"}, "", "Output file is the same file as input: ./room.vs"},
+      {{"--keys", draw, "--picture", "hard.vs", "room.vs"}, "", "Output file is the same file as input: hard.vs"},
+      {{"--keys", draw, "--picture", "link.vs", "room.vs"}, "", "Output file is the same file as input: link.vs"},
+      {{"--keys", draw, "--picture", "room.vs"}, "room.vs\n", "Output file is the same file as input: room.vs"},
+      {{"--keys", draw, "--sequence", "room.vs", "room.vs"}, "", "Output file is the same file as input: room.vs"},
+      {{"--keys", "shot:link.vs " + draw, "room.vs"}, "", "Output file is the same file as input: link.vs"},
+      {{"--keys-file", "keys.txt", "--picture", "keys.txt", "room.vs"}, "",
+       "Output file is the same file as input: keys.txt"},
+      {{"--keys", draw, "--picture", "GLARION.LOG", "room.vs"}, "", "Output file is the viewer's log: GLARION.LOG"},
+      {{"--keys", draw, "--sequence", "GLARION.WDW", "room.vs"}, "",
+       "Output file is the viewer's scratch file: GLARION.WDW"},
+      {{"--keys", draw, "GLARION.LOG"}, "", "Input file is the viewer's log: GLARION.LOG"},
+      {{"--keys", draw, "GLARION.WDW"}, "", "Input file is the viewer's scratch file: GLARION.WDW"},
+      {{"--keys", draw}, "GLARION.WDW\n", "Input file is the viewer's scratch file: GLARION.WDW"},
+      {{"--keys-file", "GLARION.WDW", "room.vs"}, "", "Input file is the viewer's scratch file: GLARION.WDW"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message + " " + c.args[c.args.size() - 1]);
+    write_file(dir_ / "GLARION.LOG", room);
+    write_file(dir_ / "GLARION.WDW", scratch);
+    RunOutcome r = run(c.args, c.input);
+    EXPECT_EQ(2, r.status);
+    std::string console = without_line_numbers(r.out);
+    if (!c.input.empty()) console = console.substr(console.find(": ") + 2);  // after the prompt
+    EXPECT_EQ(" " + c.message + "\n *** fatal ***       file/function: glarion,    line: #\n", console);
+    EXPECT_EQ(room, read_file(dir_ / "room.vs"));
+    EXPECT_EQ(draw, read_file(dir_ / "keys.txt"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.vs"));
+    if (c.message.starts_with("Input") && c.input.empty()) {
+      EXPECT_EQ(room, r.log);
+    }
+    EXPECT_EQ(scratch, read_file(dir_ / "GLARION.WDW"));
+  }
+}
+
+// A sequence file or log that cannot be written is named with the reason;
+// the sequence file's failure ends the run with status 2 as a picture's does,
+// the log's is a warning.
+TEST_F(GlarionRun, FailedWritesAreNamedWithTheReason) {
+  struct Case {
+    std::string sequence, shell;
+    int status;
+    std::string error;  // standard error
+  } cases[] = {
+      {"nodir/s.txt", "", 2, "cannot write sequence file nodir/s.txt: No such file or directory\n"},
+      {"/dev/full", "", 2, "cannot write sequence file /dev/full: No space left on device\n"},
+      {"s.txt", "ln -sf /dev/full GLARION.LOG;", 0, "WARNING Cannot write log GLARION.LOG: No space left on device\n"},
+      // A full disk, as a file size limit of 0 makes it for every file the
+      // viewer writes (standard error goes to a pipe, outside the limit).
+      {"s.txt", "trap '' XFSZ; ulimit -f 0;", 2,
+       "WARNING Cannot write log GLARION.LOG: File too large\ncannot write sequence file s.txt: File too large\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sequence + " " + c.shell);
+    const std::string command = "cd " + quoted(dir_.string()) + " && bash -o pipefail -c " +
+                                quoted("(" + c.shell + " exec " + quoted(PROG_Glarion) +
+                                       " --keys 'Tab Tab Tab Enter' --sequence " + c.sequence +
+                                       " room.vs) 2>&1 >/dev/null </dev/null | cat > stderr.txt");
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(c.status, WIFEXITED(raw) ? WEXITSTATUS(raw) : -1);
+    EXPECT_EQ(c.error, read_file(dir_ / "stderr.txt"));
+    fs::remove(dir_ / "GLARION.LOG");
+  }
+  // Written by the run whose log failed; the run on the full disk left it as it was.
+  EXPECT_EQ("1\n2\n3\n4\n5\n6\n", read_file(dir_ / "s.txt"));
 }
 
 }  // namespace

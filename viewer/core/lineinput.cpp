@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "viewer/core/geometry.h"
 #include "viewer/core/misc.h"
 
 namespace viewer {
@@ -19,13 +21,21 @@ int message_line = 0;
 namespace {
 
 constexpr int CTRL_Z = 26;
+constexpr int DEL = 127;
 bool at_end = false;  // Ctrl-Z was read: everything after it is the end of the file
 int char_line = 1;          // line of the last character read
 bool after_line_end = false;  // the last character read was a line end
 
+// A control character other than tab, line end, carriage return and Ctrl-Z:
+// the file is not a text file (a binary file, a device such as /dev/zero).
+bool is_bad_control(int c) {
+  return (c >= 0 && c < ' ' && c != '\t' && c != '\n' && c != '\r' && c != CTRL_Z) || c == DEL;
+}
+
 // The next character of the input, with carriage returns dropped and Ctrl-Z
 // as the end of the file; the end of the file is fatal here, since every
-// caller is inside a line or a token.
+// caller is inside a line or a token. So is a control character: a stream
+// of them (NUL bytes) might never end.
 int next_char() {
   for (;;) {
     int c = at_end || input_file == nullptr ? EOF : getc_unlocked(input_file);
@@ -37,6 +47,13 @@ int next_char() {
     }
     if (after_line_end) ++char_line;
     after_line_end = c == '\n';
+    if (is_bad_control(c)) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%d", c);
+      message_line = char_line;
+      error_msg(MSG_FATAL, "misc", __LINE__, "Control character ", code, " in line ", int_text(char_line),
+                " of ", input_name[0] ? input_name : "the input file", "");
+    }
     return c;
   }
 }
@@ -48,7 +65,7 @@ int find_token_start() {
   char scratch[TEXT_SIZE];
   for (;;) {
     int c = next_char();
-    if (c == '\0' || is_separator(c)) continue;
+    if (is_separator(c)) continue;
     if (c == '!' || c == '/') {
       read_line(scratch);
       continue;
@@ -65,7 +82,7 @@ void read_word(char* buf, int first) {
       if (c == '\n') line_start = true;
       break;
     }
-    if (c != '\0' && len < TEXT_MAX) buf[len++] = static_cast<char>(c);
+    if (len < TEXT_MAX) buf[len++] = static_cast<char>(c);
   }
   buf[len] = '\0';
 }

@@ -1,7 +1,9 @@
 // Line and token input of the geometry file (module misc). All reading is
 // from input_file. A carriage return is dropped when read, Ctrl-Z reads as
 // the end of the file, and reaching the end of the file while reading a line
-// or a token is the fatal "Attempt to read past end-of-file".
+// or a token is the fatal "Attempt to read past end-of-file". A control
+// character other than tab, line end and carriage return (NUL, DEL, ...) is
+// the fatal "Control character C in line L of FILE".
 #pragma once
 
 #include <cstdint>

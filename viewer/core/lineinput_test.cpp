@@ -1,8 +1,10 @@
 #include "viewer/core/lineinput.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "viewer/core/geometry.h"
 #include "viewer/core/misc.h"
 #include "viewer/core/test_support.h"
 
@@ -45,7 +47,6 @@ TEST_F(TokenReader, ReadsTokensAsTheFileFormatDescribes) {
       {"commas and tabs separate, runs count once", "a,,b\t\t,c\n", {{TOK_NEXT, "a"}, {TOK_NEXT, "b"}, {TOK_NEXT, "c"}}},
       {"CR LF is a line end", "T x\r\nF 3\r\n", {{TOK_LINE, "T"}, {TOK_REST, "x"}, {TOK_LINE, "F"}, {TOK_NEXT, "3"}}},
       {"line skips the rest of the current line", "a b c\nd\n", {{TOK_NEXT, "a"}, {TOK_LINE, "d"}}},
-      {"NUL characters are dropped", std::string("\0a\0b c\n", 7), {{TOK_NEXT, "ab"}, {TOK_NEXT, "c"}}},
   };
   for (const TokenCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -63,6 +64,34 @@ TEST_F(TokenReader, KeepsAtMost127CharactersOfATokenAndOfALine) {
   EXPECT_STREQ("next", read_token(buf, TOK_NEXT));
   EXPECT_EQ(std::string(127, 'b'), read_line(buf));
   EXPECT_STREQ("last", read_token(buf, TOK_LINE));
+}
+
+// A file that is not text (NUL bytes, other control characters; /dev/zero never ends) stops the
+// reader at the first such character, with its code, line and the file's name.
+TEST_F(TokenReader, AControlCharacterIsFatalWithItsLine) {
+  struct Case {
+    std::string input;
+    const char* message;
+  } cases[] = {
+      {std::string("\0\0\0\0", 4), " Control character 0 in line 1 of model.vs\n"},
+      {std::string("F 3\nV 1 0\0 0 0\n", 15), " Control character 0 in line 2 of model.vs\n"},
+      {"T title\n\n! note \x01\n", " Control character 1 in line 3 of model.vs\n"},
+      {"F 3\r\nV\f1\n", " Control character 12 in line 2 of model.vs\n"},
+      {"a\x7f\n", " Control character 127 in line 1 of model.vs\n"},
+  };
+  std::strcpy(input_name, "model.vs");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    set_input(c.input);
+    auto out = run_captured([] {
+      char buf[TEXT_SIZE];
+      for (;;) read_token(buf, TOK_NEXT);
+    });
+    EXPECT_EQ(EXIT_FATAL, out.status);
+    EXPECT_EQ(0u, out.console.find(std::string(c.message) + " *** fatal ***       file/function: misc,    line: "))
+        << out.console;
+  }
+  input_name[0] = '\0';
 }
 
 TEST_F(TokenReader, EndOfFileInsideALineOrTokenIsFatal) {

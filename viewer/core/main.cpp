@@ -6,6 +6,7 @@
 #include "viewer/core/check.h"
 #include "viewer/core/glarion.h"
 #include "viewer/core/misc.h"
+#include "viewer/core/outputs.h"
 #include "viewer/platform/platform.h"
 #include "viewer/scene/session.h"
 
@@ -32,8 +33,10 @@ int main(int argc, char** argv) {
     }
     return viewer::check_geometry_files(args, stdout);
   }
+  viewer::refuse_inputs_that_are_own_files(args);
   viewer::open_log(argv[0]);
   viewer::open_input(args);
+  viewer::refuse_outputs_that_are_inputs();
   viewer::read_geometry();
   viewer::run_scene();
   viewer::write_final_report();

@@ -1,6 +1,7 @@
 #include "viewer/core/misc.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,7 @@ const char* const msg_labels[4] = {"  *** note *** ", "*** warning ***", " *** e
 int error_count = 0;
 int error_mode = 0;
 std::FILE* log_file = nullptr;
+std::string log_path = "GLARION.LOG";
 std::FILE* console_out = stdout;
 
 namespace {
@@ -37,7 +39,7 @@ void console_route(int mode, std::string_view module, int line, const char* text
             ",    line: ", int_text(line), "\n");
   write_console_and_log(origin);
   std::fflush(console_out ? console_out : stdout);
-  if (log_open()) std::fflush(log_file);
+  flush_log();
   if (mode == MSG_FATAL) {
     if (route_abort) route_abort();
     program_exit(EXIT_FATAL);
@@ -109,7 +111,19 @@ ExitSink set_exit_sink(ExitSink sink) {
   return previous;
 }
 
+bool flush_log() {
+  if (!log_open()) return true;
+  if (std::fflush(log_file) == 0 && !std::ferror(log_file)) return true;
+  const int error = errno;
+  // Standard error: standard output may carry a picture.
+  std::fprintf(stderr, "WARNING Cannot write log %s: %s\n", log_path.c_str(), std::strerror(error));
+  std::fclose(log_file);
+  log_file = nullptr;
+  return false;
+}
+
 void program_exit(int status) {
+  flush_log();
   if (exit_sink) exit_sink(status);
   std::exit(status);
 }

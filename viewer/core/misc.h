@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace viewer {
@@ -32,6 +33,7 @@ inline constexpr std::size_t MSG_LINE_MAX = 79;
 extern int error_count;     // MSG_ERROR messages since the start; never reset
 extern int error_mode;      // 0 = console route, 2 = graphics console (set by the window manager)
 extern std::FILE* log_file;     // GLARION.LOG, or null when it could not be created
+extern std::string log_path;    // the name the log was opened under, for messages
 extern std::FILE* console_out;  // the console route's stream: standard output (tests may redirect)
 
 // Reports one message. The pieces are joined up to the first empty piece (or
@@ -80,7 +82,11 @@ void set_console_route(MessageWindowFn message_window, AbortFn abort);
 using MessageSinkFn = void (*)(int mode, std::string_view module, int line, const char* text);
 MessageSinkFn set_message_sink(MessageSinkFn sink);
 
-// Every end of the program goes through program_exit. The exit sink is
+// Flushes the log. When that fails (a full disk), standard error gets
+// "WARNING Cannot write log NAME: REASON" and the run goes on without a log.
+bool flush_log();
+
+// Every end of the program goes through program_exit (which flushes the log). The exit sink is
 // std::exit unless a test or the fuzzer replaces it (e.g. with one that
 // throws ProgramExit); a sink that returns is followed by std::exit.
 struct ProgramExit {

@@ -98,6 +98,7 @@ bool apply(Opt kind, const std::string& name, const std::string& value, std::str
       break;
     case Opt::KeysFile:
       if (!read_key_file(value, current.key_script, error)) return false;
+      current.key_files.push_back(value);
       break;
     case Opt::View: {
       std::array<float, 3> v{};

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "toolsupport/Temporaries.h"
+#include "viewer/platform/keyscript.h"
+#include "viewer/platform/platform.h"
 
 namespace plat {
 namespace {
@@ -25,12 +29,27 @@ bool in_proc(const std::string& path) {
   return proc;
 }
 
+// The errno of the first step that failed, kept through the clean-up after it.
+struct FirstError {
+  int code = 0;
+  bool check(bool ok) {
+    if (!ok && code == 0) code = errno != 0 ? errno : EIO;
+    return ok;
+  }
+  bool fail() const {
+    errno = code;
+    return false;
+  }
+};
+
 bool write_directly(const std::string& path, const std::function<bool(std::FILE*)>& write) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  bool ok = write(f);
-  ok = std::fflush(f) == 0 && ok;
-  return std::fclose(f) == 0 && ok;
+  FirstError error;
+  error.check(write(f));
+  error.check(std::fflush(f) == 0);
+  error.check(std::fclose(f) == 0);
+  return error.code == 0 || error.fail();
 }
 
 }  // namespace
@@ -52,7 +71,32 @@ OutputTarget resolve_output(const std::string& path) {
   return {file, false};
 }
 
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  const bool a_exists = stat(a.c_str(), &sa) == 0, b_exists = stat(b.c_str(), &sb) == 0;
+  if (a_exists && b_exists)
+    return S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (a_exists || b_exists) return false;
+  std::error_code error_a, error_b;
+  const std::filesystem::path pa = std::filesystem::weakly_canonical(resolve_output(a).file, error_a);
+  const std::filesystem::path pb = std::filesystem::weakly_canonical(resolve_output(b).file, error_b);
+  return !error_a && !error_b && pa == pb;
+}
+
+std::vector<std::string> batch_outputs() {
+  std::vector<std::string> files;
+  if (!options().final_picture.empty()) files.push_back(options().final_picture);
+  if (!options().sequence_file.empty()) files.push_back(options().sequence_file);
+  std::vector<ScriptStep> steps;
+  std::string error;
+  if (parse_key_script(options().key_script, steps, error))
+    for (const ScriptStep& step : steps)
+      if (step.kind == ScriptStep::Kind::Shot) files.push_back(step.path);
+  return files;
+}
+
 bool write_output(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+  errno = 0;
   const OutputTarget target = resolve_output(path);
   if (target.direct) return write_directly(path, write);
   tools::RemoveStaleTemporaries(folder_of(target.file));
@@ -63,18 +107,20 @@ bool write_output(const std::string& path, const std::function<bool(std::FILE*)>
   umask(mask);
   fchmod(fd, 0666 & ~mask);
   std::FILE* f = fdopen(fd, "wb");
-  if (!f) {
+  FirstError error;
+  if (!error.check(f != nullptr)) {
     ::close(fd);
     std::remove(temp.c_str());
-    return false;
+    return error.fail();
   }
-  bool ok = write(f);
-  ok = std::fflush(f) == 0 && ok;
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), target.file.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  error.check(write(f));
+  error.check(std::fflush(f) == 0);
+  error.check(fsync(fileno(f)) == 0);
+  error.check(std::fclose(f) == 0);
+  if (error.code == 0) error.check(std::rename(temp.c_str(), target.file.c_str()) == 0);
+  if (error.code == 0) return true;
+  std::remove(temp.c_str());
+  return error.fail();
 }
 
 }  // namespace plat

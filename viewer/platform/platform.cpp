@@ -108,6 +108,13 @@ void report_picture_not_taken(const std::string& path) {
   std::fprintf(stderr, "picture %s not written: the viewer ended before the key script reached it\n",
                path.c_str());
 }
+void report_sequence_failure(const std::string& path, int error) {
+  static bool reported = false;
+  if (!reported)
+    std::fprintf(stderr, "cannot write sequence file %s: %s\n", path.c_str(), std::strerror(error));
+  reported = true;
+  ++failed_pictures;
+}
 int picture_failures() { return failed_pictures; }
 
 void present() {

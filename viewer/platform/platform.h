@@ -25,6 +25,7 @@ enum class Backend { Window, Headless };
 struct Options {
   Backend backend = Backend::Window;
   std::string key_script;          // headless key script (text of --keys or --keys-file)
+  std::vector<std::string> key_files;  // the --keys-file names, in order
   std::string final_picture;       // PNG written when the key script runs out ("" = none)
   std::optional<std::array<float, 3>> view_point;  // starting view point instead of (-4, -3, 2)
   std::string sequence_file;       // each computed display sequence is appended here ("" = none)
@@ -123,7 +124,12 @@ void progress();
 bool save_png(const std::string& path);
 // Pictures that the key script, --picture or PrintScreen asked for and that
 // could not be written since open (each also reported on standard error),
-// so that a batch run can end with a failure status.
+// and the failures of the sequence file, so that a batch run can end with a
+// failure status.
 int picture_failures();
+// Says on standard error that the --sequence file could not be written
+// ("cannot write sequence file PATH: REASON"), once a run, and counts it
+// with the picture failures.
+void report_sequence_failure(const std::string& path, int error);
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #include "viewer/scene/sequence_file.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "viewer/core/misc.h"
@@ -43,10 +44,14 @@ void record_sequence(const std::int32_t* seq, int n) {
     added += line;
   }
   record += added;
+  errno = 0;
   const bool ok = plat::resolve_output(path).direct ? write_directly(path, added)
                                                     : write_file_safely(path, record);
-  if (!ok)
+  if (!ok) {
+    // Counted first: the message window waits for a key, and the run may end there.
+    plat::report_sequence_failure(path, errno != 0 ? errno : EIO);
     error_msg(MSG_WARNING, "v3chk", __LINE__, "Cannot write display sequence file ", path, "");
+  }
 }
 
 const std::string& recorded_sequences() { return record; }

@@ -1,0 +1,67 @@
+#include "viewer/core/outputs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "viewer/core/geometry.h"
+#include "viewer/core/misc.h"
+#include "viewer/platform/outfile.h"
+#include "viewer/platform/platform.h"
+
+namespace viewer {
+namespace {
+
+// The inputs other than the geometry file: key files and the message files
+// the console may read (current directory, the program's folder).
+std::vector<std::string> other_inputs() {
+  std::vector<std::string> inputs = plat::options().key_files;
+  inputs.push_back("GLARION.HLP");
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n > 0) {
+    std::string program(path, static_cast<std::size_t>(n));
+    inputs.push_back(program.substr(0, program.rfind('/') + 1) + "GLARION.HLP");
+  }
+  return inputs;
+}
+
+// The open log is known by its file, wherever it was opened; without one,
+// by its usual name.
+bool is_log(const std::string& name) {
+  struct stat a, b;
+  if (log_file != nullptr && log_file != stdout && fstat(fileno(log_file), &b) == 0)
+    return stat(name.c_str(), &a) == 0 && S_ISREG(a.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  return plat::same_file(name, LOG_NAME);
+}
+
+[[noreturn]] void refuse(const char* what, const std::string& name) {
+  error_msg(MSG_FATAL, "glarion", __LINE__, what, name, "");
+  program_exit(EXIT_FATAL);
+}
+
+}  // namespace
+
+void refuse_inputs_that_are_own_files(const std::vector<std::string>& args) {
+  std::vector<std::string> inputs = plat::options().key_files;
+  if (!args.empty()) inputs.insert(inputs.begin(), args[0]);
+  for (const std::string& input : inputs) {
+    if (plat::same_file(input, LOG_NAME)) refuse("Input file is the viewer's log: ", input);
+    if (plat::same_file(input, SCRATCH_NAME)) refuse("Input file is the viewer's scratch file: ", input);
+  }
+}
+
+void refuse_outputs_that_are_inputs() {
+  if (plat::same_file(input_name, SCRATCH_NAME)) refuse("Input file is the viewer's scratch file: ", input_name);
+  std::vector<std::string> inputs = other_inputs();
+  inputs.insert(inputs.begin(), input_name);
+  for (const std::string& output : plat::batch_outputs()) {
+    for (const std::string& input : inputs)
+      if (plat::same_file(output, input)) refuse("Output file is the same file as input: ", output);
+    if (is_log(output)) refuse("Output file is the viewer's log: ", output);
+    if (plat::same_file(output, SCRATCH_NAME)) refuse("Output file is the viewer's scratch file: ", output);
+  }
+}
+
+}  // namespace viewer

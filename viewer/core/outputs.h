@@ -1,0 +1,26 @@
+// The viewer never writes over a file it reads: the geometry file, the key
+// files and the message file are inputs; GLARION.LOG, GLARION.WDW, the
+// pictures and the sequence file are what it writes. Each check ends the
+// run with a fatal message before anything is written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace viewer {
+
+inline constexpr const char* LOG_NAME = "GLARION.LOG";
+inline constexpr const char* SCRATCH_NAME = "GLARION.WDW";
+
+// Before the log is opened (which empties it): the geometry file named as
+// an argument and the key files may not be the log or the scratch file.
+// "Input file is the viewer's log: NAME", "... scratch file: NAME".
+void refuse_inputs_that_are_own_files(const std::vector<std::string>& args);
+
+// Once the geometry file is settled: it may not be the scratch file, and no
+// picture or sequence file may be an input, the log or the scratch file.
+// "Output file is the same file as input: NAME",
+// "Output file is the viewer's log: NAME", "... scratch file: NAME".
+void refuse_outputs_that_are_inputs();
+
+}  // namespace viewer
