@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "viewer/core/glarion.h"
+
 namespace viewer {
 
 const char* const msg_labels[4] = {"  *** note *** ", "*** warning ***", " *** error *** ",
@@ -13,7 +15,6 @@ const char* const msg_labels[4] = {"  *** note *** ", "*** warning ***", " *** e
 int error_count = 0;
 int error_mode = 0;
 std::FILE* log_file = nullptr;
-std::string log_path = "GLARION.LOG";
 std::FILE* console_out = stdout;
 
 namespace {
@@ -116,7 +117,7 @@ bool flush_log() {
   if (std::fflush(log_file) == 0 && !std::ferror(log_file)) return true;
   const int error = errno;
   // Standard error: standard output may carry a picture.
-  std::fprintf(stderr, "WARNING Cannot write log %s: %s\n", log_path.c_str(), std::strerror(error));
+  std::fprintf(stderr, "WARNING Cannot write log %s: %s\n", log_path().c_str(), std::strerror(error));
   std::fclose(log_file);
   log_file = nullptr;
   return false;

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
 namespace viewer {
@@ -33,7 +32,6 @@ inline constexpr std::size_t MSG_LINE_MAX = 79;
 extern int error_count;     // MSG_ERROR messages since the start; never reset
 extern int error_mode;      // 0 = console route, 2 = graphics console (set by the window manager)
 extern std::FILE* log_file;     // GLARION.LOG, or null when it could not be created
-extern std::string log_path;    // the name the log was opened under, for messages
 extern std::FILE* console_out;  // the console route's stream: standard output (tests may redirect)
 
 // Reports one message. The pieces are joined up to the first empty piece (or

@@ -5,7 +5,9 @@
 
 #include <climits>
 
+#include "viewer/console/grcons.h"
 #include "viewer/core/geometry.h"
+#include "viewer/core/glarion.h"
 #include "viewer/core/misc.h"
 #include "viewer/platform/outfile.h"
 #include "viewer/platform/platform.h"
@@ -33,7 +35,7 @@ bool is_log(const std::string& name) {
   struct stat a, b;
   if (log_file != nullptr && log_file != stdout && fstat(fileno(log_file), &b) == 0)
     return stat(name.c_str(), &a) == 0 && S_ISREG(a.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-  return plat::same_file(name, LOG_NAME);
+  return plat::same_file(name, LOG_FILE_NAME);
 }
 
 [[noreturn]] void refuse(const char* what, const std::string& name) {
@@ -47,20 +49,20 @@ void refuse_inputs_that_are_own_files(const std::vector<std::string>& args) {
   std::vector<std::string> inputs = plat::options().key_files;
   if (!args.empty()) inputs.insert(inputs.begin(), args[0]);
   for (const std::string& input : inputs) {
-    if (plat::same_file(input, LOG_NAME)) refuse("Input file is the viewer's log: ", input);
-    if (plat::same_file(input, SCRATCH_NAME)) refuse("Input file is the viewer's scratch file: ", input);
+    if (plat::same_file(input, LOG_FILE_NAME)) refuse("Input file is the viewer's log: ", input);
+    if (plat::same_file(input, SCRATCH_FILE_NAME)) refuse("Input file is the viewer's scratch file: ", input);
   }
 }
 
 void refuse_outputs_that_are_inputs() {
-  if (plat::same_file(input_name, SCRATCH_NAME)) refuse("Input file is the viewer's scratch file: ", input_name);
+  if (plat::same_file(input_name, SCRATCH_FILE_NAME)) refuse("Input file is the viewer's scratch file: ", input_name);
   std::vector<std::string> inputs = other_inputs();
   inputs.insert(inputs.begin(), input_name);
   for (const std::string& output : plat::batch_outputs()) {
     for (const std::string& input : inputs)
       if (plat::same_file(output, input)) refuse("Output file is the same file as input: ", output);
     if (is_log(output)) refuse("Output file is the viewer's log: ", output);
-    if (plat::same_file(output, SCRATCH_NAME)) refuse("Output file is the viewer's scratch file: ", output);
+    if (plat::same_file(output, SCRATCH_FILE_NAME)) refuse("Output file is the viewer's scratch file: ", output);
   }
 }
 

@@ -9,9 +9,6 @@
 
 namespace viewer {
 
-inline constexpr const char* LOG_NAME = "GLARION.LOG";
-inline constexpr const char* SCRATCH_NAME = "GLARION.WDW";
-
 // Before the log is opened (which empties it): the geometry file named as
 // an argument and the key files may not be the log or the scratch file.
 // "Input file is the viewer's log: NAME", "... scratch file: NAME".
