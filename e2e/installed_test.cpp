@@ -63,7 +63,8 @@ Account run_account() {
 }
 
 // Runs `program` with `args` in `cwd` under `account`; standard output and error are collected in
-// files of `scratch`. Status 125: the account could not be taken.
+// files of `scratch`. Status 125: the account could not be taken; 126: `cwd` could not be entered;
+// 127: the program could not be started.
 Outcome run(const Account& account, const std::string& scratch, const std::string& program,
             const std::vector<std::string>& args, const std::string& cwd,
             const std::vector<std::pair<std::string, std::string>>& env = {}) {
@@ -93,6 +94,12 @@ Outcome run(const Account& account, const std::string& scratch, const std::strin
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, read_file(out_path), read_file(err_path)};
+}
+
+// As the superuser's stand-in the run may fail to start: the account cannot be taken (125), or it
+// cannot enter the test's folders (126) or start the program (127), e.g. under a private $TMPDIR.
+bool unreachable(const Account& account, const Outcome& run) {
+  return account.drop && run.status >= 125 && run.status <= 127;
 }
 
 void make_read_only(const std::string& root) {
@@ -163,7 +170,7 @@ TEST_F(InstalledReadOnly, GlarionAndFendrelRunAndLeaveNothingInEitherFolder) {
   put_data("cabinet.vs", cabinet, account);
   Outcome viewer = run(account, scratch(), bin() + "/Glarion",
                        {"--keys", kDrawAll, "--picture", data() + "/room.png", data() + "/room.vs"}, work());
-  if (viewer.status == 125) GTEST_SKIP() << "cannot run the programs as an unprivileged user (uid " << account.uid << ")";
+  if (unreachable(account, viewer)) GTEST_SKIP() << "the programs cannot run as an unprivileged user (uid " << account.uid << ") here";
   EXPECT_EQ(0, viewer.status) << viewer.out << viewer.err;
   EXPECT_EQ(viewer_there.out, viewer.out);
   EXPECT_EQ("  *** note ***  No log written: cannot create GLARION.LOG in the current directory (Permission denied) nor " +
@@ -199,7 +206,7 @@ TEST_F(InstalledReadOnly, GlarionRunsWhereNoFolderOfItsOwnTakesAFile) {
                        {"--keys", kDrawAll, "--picture", "/dev/stdout", data() + "/room.vs"}, work(),
                        {{"TMPDIR", root_ + "/no-such-folder"}});
   fs::permissions(data(), fs::perms::owner_write, fs::perm_options::add);
-  if (viewer.status == 125) GTEST_SKIP() << "cannot run the programs as an unprivileged user (uid " << account.uid << ")";
+  if (unreachable(account, viewer)) GTEST_SKIP() << "the programs cannot run as an unprivileged user (uid " << account.uid << ") here";
   EXPECT_EQ(0, viewer.status) << viewer.err;
   EXPECT_TRUE(read_file(reference() + "/room.png") == viewer.out) << "the same picture";
   EXPECT_NE(std::string::npos, viewer.err.find("No log written")) << viewer.err;
