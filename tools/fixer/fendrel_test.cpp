@@ -290,7 +290,8 @@ TEST(Fendrel, ReadOnlyDataFileIsNotReplaced) {
   RunOptions options{PROG_Fendrel, box.bin + "/Fendrel", {"data.dat", "2"}, "", box.work};
   options.unprivileged = true;
   RunResult run = RunProgram(options);
-  if (run.status == 125) GTEST_SKIP() << "the superuser may write any file, and no unprivileged account could be taken";
+  if (geteuid() == 0 && run.status >= 125 && run.status <= 127)  // no account taken, folder or program out of reach
+    GTEST_SKIP() << "the superuser may write any file, and the unprivileged account cannot run the program here";
   EXPECT_EQ(2, run.status);
   EXPECT_TRUE(run.error.ends_with("FATAL Cannot write the data file or its folder: data.dat\n")) << run.error;
   EXPECT_EQ(input, ReadFile(box.Data()));
