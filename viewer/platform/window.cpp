@@ -324,9 +324,8 @@ class Window final : public Driver {
     if (y == 0) return;
     MouseEvent e;
     e.kind = MouseEvent::Kind::Wheel;
-    int wx = 0, wy = 0;
-    SDL_GetMouseState(&wx, &wy);
-    to_screen(wx, wy, e.x, e.y);
+    // The pointer where the wheel turned (not where it is when the event is read).
+    to_screen(w.mouseX, w.mouseY, e.x, e.y);
     e.notches = y;
     mouse.push_back(e);
   }

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Runs Glarion in a real SDL window on a private Xvfb server, draws a model
+# with keys, then zooms with the wheel, pans with a middle-button drag and
+# picks a surface with a click, all through xdotool, and checks that the
+# window shows the same pixels as the headless run of the same steps.
+# Usage: inspect_xvfb_check.sh GLARION MODEL WORKDIR. Exit 0 = same,
+# 77 = cannot run here (no Xvfb or tools), anything else = a difference.
+set -u
+prog=$1
+model=$2
+work=$3
+here=${BASH_SOURCE[0]%/*}
+[ "$here" = "${BASH_SOURCE[0]}" ] && here=.
+. "$here/../platform/xvfb_lib.sh" || exit 1
+
+xvfb_need_tools /usr/bin/import /usr/bin/convert /usr/bin/compare /usr/bin/identify
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "cannot use $work"
+cp "$model" model.vs || fail "cannot copy $model"
+
+xvfb_start
+
+# The headless pictures: drawn, then after the mouse steps.
+"$prog" --headless --keys "Down Down Down Enter" --picture drawn.png model.vs >headless.txt 2>&1
+"$prog" --headless --keys "Down Down Down Enter wheel:400,200:2 drag:300,300:340,260:middle click:380,250" \
+  --picture mouse.png model.vs >>headless.txt 2>&1
+[ -f drawn.png ] && [ -f mouse.png ] || fail "headless runs wrote no pictures: $(cat headless.txt)"
+/usr/bin/compare -metric AE drawn.png mouse.png null: 2>/dev/null && fail "the mouse steps changed nothing"
+
+# Captures the window (bounded polling) until it shows the picture $1.
+wait_for_picture() {
+  local diff=unknown
+  for _ in $(seq 300); do
+    kill -0 "$program" 2>/dev/null || fail "Glarion ended early; stderr: $(cat err.txt)"
+    if /usr/bin/import -window "$wid" window.png 2>/dev/null; then
+      case $(/usr/bin/identify -format '%wx%h' window.png) in
+        1280x960) /usr/bin/convert window.png -sample 50% -type TrueColor window1x.png ;;
+        640x480) /usr/bin/convert window.png -type TrueColor window1x.png ;;
+        *) sleep 0.1; continue ;;
+      esac
+      diff=$(/usr/bin/compare -metric AE window1x.png "$1" null: 2>&1) && return 0
+    fi
+    sleep 0.1
+  done
+  fail "the window never showed $1 (last capture differs in $diff pixels)"
+}
+
+"$prog" model.vs >out.txt 2>err.txt &
+program=$!
+wid=$(timeout 20 xdotool search --sync --name '^Glarion' | head -1)
+[ -n "$wid" ] || fail "no window appeared; stderr: $(cat err.txt)"
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool key --delay 30 Down Down Down Return
+wait_for_picture drawn.png
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+scale=1
+[ "$WIDTH" -ge 1280 ] && scale=2
+# Screen pixel X,Y as a point inside that pixel of the window.
+at() { echo $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); }
+xdotool mousemove --window "$wid" $(at 400 200) click 4 click 4
+xdotool mousemove --window "$wid" $(at 300 300) mousedown 2 mousemove --window "$wid" $(at 320 280) \
+  mousemove --window "$wid" $(at 340 260) mouseup 2
+xdotool mousemove --window "$wid" $(at 380 250) click 1
+wait_for_picture mouse.png
+xdotool key --delay 30 ctrl+c
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+wait "$program"
+status=$?
+program=
+[ "$status" = 0 ] || fail "Ctrl-C ended Glarion with status $status"
+echo "window equals the headless picture after wheel, middle drag and click"
+cd / && rm -rf "$work"
+exit 0
