@@ -14,6 +14,12 @@ suite_test(draw_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/draw_test.cpp
   LIBS viewer_scene)
 
+# The inspection's pieces; the flatness test is checked against the
+# splitting tool's own.
+suite_test(inspect_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/inspect_test.cpp
+  LIBS viewer_scene fixer)
+
 # End-to-end tests: the built viewer run headless with key scripts, its
 # pictures compared with an independent depth rendering of the same scenes.
 suite_test(display_test

@@ -83,6 +83,21 @@ void BM_DrawAll(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawAll)->Args({10000, 8})->Args({10000, 40})->Args({1000, 200})->Unit(benchmark::kMillisecond);
 
+// A model of 20,000 surfaces drawn fitted (zoom 1) and zoomed 8 and 64
+// times about the drawing area's centre: most surfaces then lie outside and
+// are cut away, so a zoomed drawing costs no more than the fitted one.
+void BM_DrawZoomed(benchmark::State& state) {
+  console();
+  const int n = 20000, zoom = static_cast<int>(state.range(0));
+  Surfaces s = make_surfaces(n, 12);
+  for (ScreenPoint& p : s.pt) p = {376 + (p.x - 376) * zoom, 232 + (p.y - 232) * zoom};
+  for (auto _ : state)
+    for (int i = 1; i <= n; ++i)
+      viewer::draw_surface_3d(i, s.srf.data(), s.pt.data(), viewer::DRAW_ALL);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_DrawZoomed)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
