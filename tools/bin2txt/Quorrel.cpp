@@ -42,6 +42,11 @@ int QuorrelMain(int argc, char** argv) {
     return 1;
   }
   if (AnswerInfoOption(argc, argv, "Quorrel", HELP)) return 0;
+  // More file names than the two it takes: the usage, not a run that ignores some of them.
+  if (argc > 3) {
+    std::fputs(USAGE, stderr);
+    return 1;
+  }
   std::string binary_path = argc > 1 ? argv[1] : "";
   std::string text_path = argc > 2 ? argv[2] : "";
   FILE* binary = PromptOpen("Enter name of binary VF file", binary_path, "rb");

@@ -57,6 +57,7 @@ constexpr const char* kHelp =
     "File formats: viewfactor-files(5) and FORMATS.md.\n";
 constexpr float kTolerance = 1e-7f;
 constexpr int kIterationLimit = 30;
+constexpr double kWarnedEnclosureError = 0.01;
 
 struct FileNames {
   std::string vf_in, emit, vf_out;
@@ -96,11 +97,27 @@ void RefuseZeroAreas(int n, const float* area) {
     if (area[i] == 0) tools::Fatal(__FILE__, __LINE__, {" Surface ", tools::IntText(i), " has zero area"});
 }
 
+// Normalisation hides how far the black view factors of an enclosure were from summing to 1:
+// beyond 1 % the analyst hears of it on the console, not only in the log's summary.
+void WarnOfLargeEnclosureError(const LargestRowError& largest) {
+  // A row that sums to zero is named by the normalisation itself, as FATAL.
+  if (!(largest.error > kWarnedEnclosureError) || largest.ratio == 0) return;
+  char detail[160];
+  std::snprintf(detail, sizeof detail, "the view factors of row %d sum to %.6f, %.1f %% off 1", largest.row,
+                largest.ratio, 100.0 * largest.error);
+  const std::string& log = tools::LogFilePath();
+  tools::Message(tools::MSG_WARNING, __FILE__, __LINE__,
+                 {" Enclosure error above 1 % before normalization: ", detail,
+                  log.empty() ? "; normalization scales the rows to sum to 1"
+                              : "; normalization scales the rows to sum to 1, see the enclosure summary in ",
+                  log.empty() ? "" : log.c_str()});
+}
+
 // Black normalisation, gray exchange and gray normalisation; the summaries only for an enclosure.
 void Compute(bool enclosure, int n, const float* area, const float* emit, float* unit, double** G) {
   if (enclosure) {
     for (int i = 1; i <= n; ++i) unit[i] = 1;
-    ErrorSummary("Initial (black) view factors", n, area, unit, G);
+    WarnOfLargeEnclosureError(ErrorSummary("Initial (black) view factors", n, area, unit, G));
     Normalize(n, unit, area, G, kTolerance, kIterationLimit);
   }
   GrayExchange(n, emit, area, G);
@@ -143,6 +160,11 @@ int RunTolvane(int argc, char** argv) {
     tools::OpenLog(argv[0], "Tolvane", ".log", {check_path});
     LogStart(argv[0]);
     return RunCheck(check_path);
+  }
+  // More file names than the three it takes: the usage, not a run that ignores some of them.
+  if (args.size() > 3) {
+    std::fputs(kUsage, stderr);
+    return 1;
   }
   // The log is emptied when it opens: the input files named as arguments may not be it.
   tools::OpenLog(argv[0], "Tolvane", ".log", {args.size() > 0 ? args[0] : "", args.size() > 1 ? args[1] : ""});

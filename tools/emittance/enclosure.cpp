@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "toolsupport/Message.h"
@@ -82,6 +85,43 @@ double Sweep(int n, const float* target, const float* area, double* const* G, st
   return err;
 }
 
+std::string Scientific(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2e", value);
+  return text;
+}
+
+// The ERROR of a normalisation that the sweep limit ended, in terms of the matrix that stands:
+// how many rows still miss their target sums by more than the tolerance, the worst three of
+// them and by how much.
+void ReportNoConvergence(int n, const float* target, const float* area, double* const* G, float tolerance,
+                         int sweeps) {
+  std::vector<double> sums(n + 1);
+  RowSums(n, G, sums.data());
+  std::vector<std::pair<double, int>> off;
+  for (int i = 1; i <= n; ++i) {
+    const double d = std::fabs(sums[i] / area[i] - target[i]);
+    if (d > tolerance) off.emplace_back(d, i);
+  }
+  std::stable_sort(off.begin(), off.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::string detail;
+  if (off.empty()) {
+    detail = "every row is within " + Scientific(tolerance) + " of its target sum after sweep " +
+             std::to_string(sweeps) + ", the last allowed";
+  } else {
+    detail = "after " + std::to_string(sweeps) + (sweeps == 1 ? " sweep " : " sweeps ") +
+             std::to_string(off.size()) +
+             (off.size() == 1 ? " row still misses its target sum" : " rows still miss their target sums") +
+             " by more than " + Scientific(tolerance) + ": ";
+    const std::size_t listed = std::min<std::size_t>(off.size(), 3);
+    for (std::size_t k = 0; k < listed; ++k)
+      detail += (k ? ", row " : "row ") + std::to_string(off[k].second) + " by " + Scientific(off[k].first);
+    if (off.size() > listed) detail += " and " + std::to_string(off.size() - listed) + " more";
+    detail += "; the view factors of the last sweep are used";
+  }
+  tools::Message(tools::MSG_ERROR, kModule, __LINE__, {"Too many iterations for normalization: ", detail});
+}
+
 }  // namespace
 
 void RowSums(int n, double* const* G, double* sums) {
@@ -94,7 +134,8 @@ void RowSums(int n, double* const* G, double* sums) {
   }
 }
 
-void ErrorSummary(std::string_view title, int n, const float* area, const float* target, double* const* G) {
+LargestRowError ErrorSummary(std::string_view title, int n, const float* area, const float* target,
+                             double* const* G) {
   std::vector<double> sums(n + 1);
   RowSums(n, G, sums.data());
   RankedError top[12];
@@ -114,6 +155,8 @@ void ErrorSummary(std::string_view title, int n, const float* area, const float*
       tools::LogPrintf("%8d%10.6f\n", top[p].row, top[p].error);
   }
   tools::LogPrintf("\n");
+  const int row = top[1].row;
+  return row > 0 ? LargestRowError{row, sums[row] / area[row], top[1].error} : LargestRowError{};
 }
 
 void Normalize(int n, const float* target, const float* area, double* const* G, float tolerance, int limit) {
@@ -132,7 +175,7 @@ void Normalize(int n, const float* target, const float* area, double* const* G, 
       if (++count >= limit) break;
     }
   }
-  tools::Message(tools::MSG_ERROR, kModule, __LINE__, {"Too many iterations for normalization"});
+  ReportNoConvergence(n, target, area, G, tolerance, count);
   tools::LogPrintf("%d normalization iterations.\n", count);
 }
 

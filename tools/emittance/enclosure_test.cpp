@@ -126,24 +126,51 @@ TEST(Normalize, RowsAlreadyOnTargetTakeOneSweep) {
 }
 
 // Two surfaces of different areas that see only each other cannot both have row sums equal to
-// their areas: the sweeps swing between two states and the limit ends them.
+// their areas: the sweeps swing between two states and the limit ends them. The ERROR says
+// which rows the matrix that stands leaves off their targets, and by how much.
 TEST(Normalize, TheLimitEndsWithAnErrorAndTheLastSweepStands) {
-  for (int limit : {30, 0}) {
-    Enclosure e(2);
-    e.area = {0, 1, 2};
-    e.emit = {0, 1, 1};
-    e.G[2][1] = 1.5;
+  const std::string head = "Too many iterations for normalization: after ";
+  const std::string tail = "; the view factors of the last sweep are used\n";
+  struct Case {
+    int n, limit;
+    std::vector<float> area;
+    std::vector<double> diagonal;  // G[i][i]
+    double g21;
+    std::string error;
+  } cases[] = {
+      {2, 30, {0, 1, 2}, {0, 0, 0}, 1.5,
+       head + "30 sweeps 1 row still misses its target sum by more than 1.00e-07: row 1 by 1.00e+00" + tail},
+      {2, 0, {0, 1, 2}, {0, 0, 0}, 1.5,
+       head + "0 sweeps 2 rows still miss their target sums by more than 1.00e-07: row 1 by 5.00e-01, "
+              "row 2 by 2.50e-01" + tail},
+      // Only the worst three rows are named; equal errors in row order.
+      {5, 0, {0, 1, 1, 1, 1, 1}, {0, 0.5, 1, 1.5, 2, 2.5}, 0,
+       head + "0 sweeps 4 rows still miss their target sums by more than 1.00e-07: row 5 by 1.50e+00, "
+              "row 4 by 1.00e+00, row 1 by 5.00e-01 and 1 more" + tail},
+      // The one sweep allowed is not tested, although it met every target.
+      {2, 1, {0, 2, 2}, {0, 1, 1}, 1,
+       "Too many iterations for normalization: every row is within 1.00e-07 of its target sum after sweep 1, "
+       "the last allowed\n"},
+  };
+  for (const Case& c : cases) {
+    Enclosure e(c.n);
+    e.area = c.area;
+    e.emit.assign(c.n + 1, 1.0f);
+    for (int i = 1; i <= c.n; ++i) e.G[i][i] = c.diagonal[i];
+    e.G[2][1] = c.g21;
     LogCapture log;
     const int errors = tools::ErrorCount();
     testing::internal::CaptureStderr();
-    Normalize(2, e.emit.data(), e.area.data(), e.G, 1e-7f, limit);
-    EXPECT_EQ("ERROR Too many iterations for normalization\n", testing::internal::GetCapturedStderr());
+    Normalize(c.n, e.emit.data(), e.area.data(), e.G, 1e-7f, c.limit);
+    EXPECT_EQ("ERROR " + c.error, testing::internal::GetCapturedStderr());
     EXPECT_EQ(errors + 1, tools::ErrorCount());
     const std::string text = log.Text();
     EXPECT_EQ(0u, text.find("ERROR  (file Tolvane, line ")) << text;
-    const std::string tail = " Too many iterations for normalization\n" + std::to_string(limit) + " normalization iterations.\n";
-    EXPECT_EQ(tail, text.substr(text.size() - std::min(text.size(), tail.size())));
-    EXPECT_EQ(limit ? 2.0 : 1.5, e.G[2][1]);
+    const std::string log_tail = " " + c.error + std::to_string(c.limit) + " normalization iterations.\n";
+    EXPECT_EQ(log_tail, text.substr(text.size() - std::min(text.size(), log_tail.size())));
+    if (c.n == 2 && c.g21 == 1.5) {
+      EXPECT_EQ(c.limit ? 2.0 : 1.5, e.G[2][1]);
+    }
   }
 }
 

@@ -104,6 +104,7 @@ int RunFendrel(int argc, char** argv) {
   WorkFile add = OpenWorkFile(argv[0], "ADD", path);
 
   Counts counts = CountRecords(data, path);
+  RefuseOtherForms(counts, path);
   FixState state;
   StartFixing(state, counts.nV, counts.nS, counts.nO, tmp.stream, add.stream);
   CheckAndSplit(data, path, n, state);

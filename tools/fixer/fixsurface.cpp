@@ -5,12 +5,13 @@
 
 #include "tools/fixer/module.h"
 #include "toolsupport/Message.h"
+#include "toolsupport/Texts.h"
 
 namespace fendrel {
 namespace {
 
 // Number of a, b, c, d within 1..nV; each bad one among a, b, c is an ERROR. A bad d (0 for a
-// triangle) is not reported.
+// triangle) is not counted as an error.
 int CountValidVertices(const SurfaceRecord& s, const FixState& state) {
   int valid = 0;
   for (int k = 0; k < 4; ++k) {
@@ -83,6 +84,12 @@ void StartFixing(FixState& state, int nV, int nS, int nO, FILE* tmp, FILE* add) 
 void FixSurface(const SurfaceRecord& s, int n, FixState& state) {
   int valid = CountValidVertices(s, state);
   if (valid == 3) {
+    // A fourth vertex number that names no vertex drops a corner: said, since 0 alone means a triangle.
+    const int d = s.v[3];
+    if (d != 0 && (d < 1 || d > state.nV))
+      tools::Message(tools::MSG_WARNING, MODULE, __LINE__,
+                     {"Incorrect fourth vertex number ", tools::IntText(d), ", surface: ", s.name,
+                      " (written as a triangle)"});
     WriteSurface(state.tmp, WithVertices(s, s.v[0], s.v[1], s.v[2]));
     return;
   }

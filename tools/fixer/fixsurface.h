@@ -25,6 +25,8 @@ void StartFixing(FixState& state, int nV, int nS, int nO, FILE* tmp, FILE* add);
 // Checks one M, N or S surface and writes it, or its parts, to the work files: a triangle or a
 // planar quadrilateral unchanged to "TMP"; a warped one split into N = 2 or 4 triangles, the first
 // keeping the surface's number in "TMP", the others numbered on from the last surface in "ADD".
+// A fourth vertex number other than 0 that names no vertex is a WARNING; the surface is written
+// as the triangle of its first three vertices.
 void FixSurface(const SurfaceRecord& record, int n, FixState& state);
 
 // Number of surfaces added so far.

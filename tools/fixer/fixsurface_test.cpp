@@ -89,7 +89,10 @@ TEST_F(FixSurfaceTest, PlanarSurfacesAndTrianglesAreOnlyReSpaced) {
             "S    3    1    2    3    0    0    0  0.9  tri4\n",
             tmp.Text());
   EXPECT_EQ("", add.Text());
-  EXPECT_EQ("", log.Text());
+  // A fourth vertex number that names no vertex is said; the surface is still a triangle.
+  const std::string text = log.Text();
+  EXPECT_EQ(0u, text.find("WARNING  (file fendrel, line ")) << text;
+  EXPECT_TRUE(text.ends_with(")\n Incorrect fourth vertex number 99, surface: tri4 (written as a triangle)\n")) << text;
   EXPECT_EQ(0, AddedSurfaces(state));
 }
 

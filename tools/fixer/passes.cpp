@@ -1,6 +1,10 @@
 #include "tools/fixer/passes.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "tools/fixer/module.h"
 #include "toolsupport/Message.h"
@@ -81,21 +85,102 @@ void RewriteLine(const std::string& line, char letter, FILE* out, int nS, int ad
   }
 }
 
+// The words of a line, separated by any of `separators`.
+std::vector<std::string_view> Words(std::string_view line, std::string_view separators) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(separators, at)) != std::string_view::npos) {
+    const std::size_t end = std::min(line.find_first_of(separators, at), line.size());
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+// A format line: "2", "3", "3a" or "3A" selects a form; any other value (or none) is remembered
+// when no valid format line came before it.
+void TakeFormat(std::string_view line, int number, Counts& counts) {
+  const std::vector<std::string_view> words = Words(line, " \t,");  // the geometry file's separators
+  const std::string_view value = words.size() > 1 ? words[1] : std::string_view();
+  if (value == "2") {
+    counts.form = GeometryForm::FORM_2D;
+  } else if (value == "3") {
+    counts.form = GeometryForm::FORM_3D;
+  } else if (value == "3a" || value == "3A") {
+    counts.form = GeometryForm::FORM_3A;
+  } else if (counts.form == GeometryForm::NONE) {
+    counts.form = GeometryForm::UNKNOWN;
+    // An empty piece would end the message.
+    counts.unknown_format = value.empty() ? "(no value)" : std::string(value.substr(0, 40));
+    counts.unknown_format_line = number;
+  }
+}
+
+// "%s %s %d %d %d %d" with nothing after it: two title words, then the format (0 or 1), the
+// enclosure and emittance designators and a surface count that is not negative.
+bool LooksLikeVFHeader(std::string_view line) {
+  const std::vector<std::string_view> words = Words(line, " \t");
+  if (words.size() != 6) return false;
+  long numbers[4];
+  for (int k = 0; k < 4; ++k) {
+    const std::string text(words[2 + k]);
+    char* end = nullptr;
+    numbers[k] = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0') return false;
+  }
+  return (numbers[0] == 0 || numbers[0] == 1) && numbers[3] >= 0;
+}
+
 }  // namespace
 
 Counts CountRecords(FILE* data, const std::string& path) {
   Counts counts;
   LineReader in(data);
   std::string line;
-  while (NextLine(in, line, path)) {
+  bool ended = false, vf_header = false;
+  for (;;) {
+    const LineReader::Status status = in.Next(line);
+    if (status == LineReader::END) break;
+    // A binary VF file may well hold a "line" beyond the limit: it is named as what it is.
+    if (status == LineReader::TOO_LONG && vf_header) {
+      counts.form = GeometryForm::VF_FILE;
+      RefuseOtherForms(counts, path);
+    }
+    if (status == LineReader::TOO_LONG) BadLine(in.Number(), "Line longer than 65535 characters", path);
+    if (in.Number() == 1) vf_header = LooksLikeVFHeader(line);
     char letter = RecordLetter(line);
     if (letter == 'M' || letter == 'N' || letter == 'S') ++counts.nS;
     if (letter == 'O') ++counts.nO;
     if (letter == 'V') ++counts.nV;
+    if (letter == 'E') ended = true;  // the viewer's pre-scan, which settles the form, ends there
+    if (letter == 'F' && !ended) TakeFormat(line, in.Number(), counts);
   }
   CheckRead(data, path);
+  if (vf_header && (counts.form == GeometryForm::NONE || counts.form == GeometryForm::UNKNOWN))
+    counts.form = GeometryForm::VF_FILE;
   std::rewind(data);
   return counts;
+}
+
+void RefuseOtherForms(const Counts& counts, const std::string& path) {
+  constexpr std::string_view only = "; only the 3-D vertex form (F 3) can be split, file left unchanged: ";
+  switch (counts.form) {
+    case GeometryForm::FORM_3D:
+      return;
+    case GeometryForm::FORM_3A:
+      tools::Fatal(MODULE, __LINE__, {"Data file is in the 3-D shape form (F 3a)", only, path});
+    case GeometryForm::FORM_2D:
+      tools::Fatal(MODULE, __LINE__, {"Data file is in the 2-D form (F 2)", only, path});
+    case GeometryForm::VF_FILE:
+      tools::Fatal(MODULE, __LINE__, {"Data file is a VF file, not a geometry file", only, path});
+    case GeometryForm::UNKNOWN:
+      tools::Fatal(MODULE, __LINE__,
+                   {"Data file has the unknown format F ", counts.unknown_format, " in line ",
+                    tools::IntText(counts.unknown_format_line), only, path});
+    case GeometryForm::NONE:
+      break;
+  }
+  tools::Fatal(MODULE, __LINE__, {"Data file has no format line (F 2, F 3 or F 3a)", only, path});
 }
 
 void CheckAndSplit(FILE* data, const std::string& path, int n, FixState& state) {

@@ -8,13 +8,25 @@
 
 namespace fendrel {
 
+// The form a geometry file's format lines (F) select, as the viewer reads them: the last valid
+// one before the end line (E) counts. An invalid value before any valid one makes the form
+// UNKNOWN unless a valid one follows.
+enum class GeometryForm { NONE, FORM_2D, FORM_3D, FORM_3A, UNKNOWN, VF_FILE };
+
 struct Counts {
   int nV = 0, nS = 0, nO = 0;
+  GeometryForm form = GeometryForm::NONE;
+  std::string unknown_format;  // the value of the first invalid format line (form UNKNOWN)
+  int unknown_format_line = 0;
 };
 
-// First pass: counts V lines, M/N/S lines and O lines, then rewinds the file. `path` names the
-// file in messages.
+// First pass: counts V lines, M/N/S lines and O lines and finds the file's form, then rewinds
+// the file. A first line like a VF file's header ("TITLE1 TITLE2 format enclosure emittances N")
+// in a file without a valid format line makes it a VF file. `path` names the file in messages.
 Counts CountRecords(FILE* data, const std::string& path);
+
+// Only the 3-D vertex form can be split: any other form (or none) is FATAL, naming the form found.
+void RefuseOtherForms(const Counts& counts, const std::string& path);
 
 // Second pass: fills the vertex table, copies every line to "TMP" and hands each surface to
 // FixSurface. A record that does not scan completely, or a vertex number outside 1..nV, is FATAL

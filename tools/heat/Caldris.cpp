@@ -178,6 +178,11 @@ int RunCaldris(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   Options options;
   if (!TakeOptions(args, options)) return 1;
+  // More file names than the three it takes: the usage, not a run that ignores some of them.
+  if (args.size() > 3) {
+    std::fputs(kUsage, stderr);
+    return 1;
+  }
   // The log is emptied when it opens: the input files named as arguments may not be it.
   tools::OpenLog(argv[0], "Caldris", ".log", {args.size() > 0 ? args[0] : "", args.size() > 1 ? args[1] : ""});
   tools::LogPrintf("Program: %s\n", argv[0]);
@@ -200,6 +205,11 @@ int RunCaldris(int argc, char** argv) {
   float* emit = tools::AllocVector<float>(1, n, "emit");
   float* sumq = tools::AllocVector<float>(1, n, "sumq");
   tools::ReadVF(f.vf, h, area, emit, nullptr, F, false, true);
+  // Black view factors give the heat flow of black surfaces, whatever emittances the file holds.
+  if (h.emittances_included == 0)
+    tools::Message(tools::MSG_NOTE, __FILE__, __LINE__,
+                   {" Emittances are not included in the view factors of ", f.vf,
+                    ": every surface is treated as black; Tolvane makes the gray VF file"});
   tolvane::ReadRangeFile(f.temperatures, "temperature file", n, TK, "Caldris", TemperatureProblem);
   if (h.emittances_included == 0)
     for (int i = 1; i <= n; ++i) emit[i] = 1;

@@ -16,6 +16,10 @@ using tolvane::ReadFile;
 
 const std::string kTestData = SOURCE_DIR "/tools/heat/testdata/";
 const std::string kRunning = "\n Caldris running...\n\n";
+// The view factors of pair.vf are black: its emittances are not used.
+const std::string kBlackNote =
+    "NOTE  Emittances are not included in the view factors of pair.vf: every surface is treated as black; "
+    "Tolvane makes the gray VF file\n";
 const std::string kTableHead = "\nSrf #     area    emit    T [K]    q [W/m^2]      Q [W]\n";
 const std::string kTableFoot = "                                                 =========\n";
 
@@ -44,7 +48,7 @@ TEST_F(CaldrisRun, UsageText) {
 TEST_F(CaldrisRun, TwoBlackSurfacesTableAndLog) {
   const auto result = folder().Run("pair.vf pair.tk heat.txt");
   EXPECT_EQ(0, result.status);
-  EXPECT_EQ(kRunning, result.console);
+  EXPECT_EQ(kRunning + kBlackNote, result.console);
   EXPECT_EQ(kTableHead +
                 "    1    1.000   1.000   300.00    9.922e+02    9.9220e+02\n"
                 "    2    1.000   1.000   400.00   -9.922e+02   -9.9220e+02\n" +
@@ -53,6 +57,7 @@ TEST_F(CaldrisRun, TwoBlackSurfacesTableAndLog) {
   EXPECT_EQ(
       "Program: ./Caldris\nTime:  *\nData:  pair.vf\nT[K]:  pair.tk\nOut:  heat.txt\n"
       " total radiating surfaces:   2\n     enclosure designator:   1\n     emittance designator:   0\n\n"
+      "NOTE  (file Caldris, line 0)\n " + kBlackNote.substr(5) +
       "Balance:    0.000e+00 W, 0.00e+00 of the largest |Q| (9.9220e+02 W, surface 1)\n"
       "\n   * seconds for all operations.\n\n",
       MaskedLog(folder().Read("Caldris.log")));
@@ -76,7 +81,7 @@ TEST_F(CaldrisRun, TemperatureFileCases) {
     folder().Write("t.tk", c.temperatures);
     const auto result = folder().Run("pair.vf t.tk heat.txt");
     EXPECT_EQ(0, result.status) << c.what;
-    EXPECT_EQ(kRunning + c.console, result.console) << c.what;
+    EXPECT_EQ(kRunning + kBlackNote + c.console, result.console) << c.what;
     EXPECT_EQ(kTableHead + c.rows + kTableFoot + "                                     balance:    0.000e+00\n",
               folder().Read("heat.txt"))
         << c.what;
@@ -160,7 +165,7 @@ TEST_F(CaldrisRun, PipesAndTheOwnLogAreRefused) {
            "Enter name of output file\n"},
       {"input is the log", "pair.vf saved.log heat.txt", 2, "FATAL Input file is the program's log: saved.log\n"},
       {"log on a full disk", "pair.vf pair.tk heat.txt", 0,
-       kRunning + "WARNING Cannot write log ./Caldris.log: No space left on device\n"},
+       kRunning + kBlackNote + "WARNING Cannot write log ./Caldris.log: No space left on device\n"},
   };
   ASSERT_EQ(0, mkfifo(folder().Path("pipe").c_str(), 0600));
   const std::string vf = folder().Read("pair.vf"), tk = folder().Read("pair.tk");

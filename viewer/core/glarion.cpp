@@ -38,7 +38,7 @@ const char* const help_text =
     "  --headless        no window: screen in memory, keys from a script\n"
     "  --keys SCRIPT     keys to type (repeatable, in order with --keys-file)\n"
     "  --keys-file FILE  keys to type, read from FILE\n"
-    "  --view X,Y,Z      starting view point instead of -4,-3,2\n"
+    "  --view X,Y,Z      starting view point instead of -4,-3,2 (whole numbers, not 0,0,0)\n"
     "  --picture FILE    PNG of the screen when the key script has run out\n"
     "  --sequence FILE   every display sequence computed, a surface number a line\n"
     "  --hide-back       3-D: surfaces seen from behind are not drawn (F2 toggles)\n"
@@ -176,7 +176,7 @@ void log_counts() {
 }  // namespace
 
 bool asks_for_usage(const std::vector<std::string>& args) {
-  return !args.empty() && !args[0].empty() && args[0][0] == '?';
+  return args.size() > 1 || (!args.empty() && !args[0].empty() && args[0][0] == '?');
 }
 
 void open_log(const char* argv0) {

@@ -106,6 +106,12 @@ bool apply(Opt kind, const std::string& name, const std::string& value, std::str
         error = name + " needs three numbers X,Y,Z, not '" + value + "'";
         return false;
       }
+      // The view looks from the point towards the origin; the point is rounded to whole numbers.
+      if (std::nearbyint(v[0]) == 0 && std::nearbyint(v[1]) == 0 && std::nearbyint(v[2]) == 0) {
+        const bool exact = v[0] == 0 && v[1] == 0 && v[2] == 0;
+        error = name + " point at the origin (0,0,0) not permitted: '" + value + "'" + (exact ? "" : " rounds to it");
+        return false;
+      }
       current.view_point = v;
       break;
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -169,15 +170,23 @@ TEST_F(Loop3D, ViewPointAtTheOriginIsRefusedAndTheFieldStaysActive) {
   EXPECT_EQ(0, drawing_area_differences(picture("above.png"), picture("top.png")));
 }
 
-TEST_F(Loop3D, StartingViewAtTheOriginFallsBackToTheDefault) {
-  // The message waits for a key (Esc), then the default view is drawn.
-  run("Esc " + std::string(kToDrawAll) + "shot:origin.png Down Enter", {"--view", "0,0,0"});
-  EXPECT_EQ(1, count_of(read_file(dir_.file("GLARION.LOG")),
-                        " View point at the origin (0,0,0) not permitted"));
-  run(std::string(kToDrawAll) + "shot:default.png Down Enter");
-  Picture origin = picture("origin.png"), fallback = picture("default.png");
-  ASSERT_TRUE(origin.ok() && fallback.ok());
-  EXPECT_EQ(0, drawing_area_differences(origin, fallback));
+// A starting view at the origin, or one that rounds to it, is refused like any other bad value
+// of --view, before the log or a window opens.
+TEST_F(Loop3D, StartingViewAtTheOriginIsRefusedOnTheCommandLine) {
+  struct Case {
+    const char* view;
+    const char* error;
+  } cases[] = {
+      {"0,0,0", "Glarion: --view point at the origin (0,0,0) not permitted: '0,0,0'\n"},
+      {"0.4,-0.5,0", "Glarion: --view point at the origin (0,0,0) not permitted: '0.4,-0.5,0' rounds to it\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_glarion(dir_, {"--headless", "--keys", "Esc", "--view", c.view, "room.vs"});
+    EXPECT_EQ(1, r.status) << c.view;
+    EXPECT_EQ(c.error, r.err);
+    EXPECT_EQ("", r.out);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("GLARION.LOG"))) << c.view;
+  }
 }
 
 TEST_F(Loop3D, AnimationDrawsTheSamePicture) {
