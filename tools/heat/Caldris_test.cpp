@@ -114,6 +114,8 @@ TEST_F(CaldrisRun, TheLogShowsWhereTheBalanceComesFrom) {
   const std::string log = MaskedLog(folder().Read("Caldris.log"));
   EXPECT_NE(std::string::npos,
             log.find("     emittance designator:   0\n\n"
+                     "NOTE  (file Caldris, line 0)\n  Emittances are not included in the view factors of trio.vf: "
+                     "every surface is treated as black; Tolvane makes the gray VF file\n"
                      "Balance:   -5.197e+02 W, 3.95e-01 of the largest |Q| (1.3161e+03 W, surface 2)\n"
                      "Pairs whose non-reciprocity adds most to it [i, j, A_i F(i,j), A_j F(j,i), W]:\n"
                      "       2       3  1.200000e+00  5.000000e-01  -4.204e+02\n"

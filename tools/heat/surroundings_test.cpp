@@ -30,6 +30,12 @@ double FloatRounding(const Table& t) {
   return 1.2e-7 * sum;
 }
 
+// The console NOTE of a VF file of black view factors.
+std::string BlackNote(const std::string& vf) {
+  return "NOTE  Emittances are not included in the view factors of " + vf +
+         ": every surface is treated as black; Tolvane makes the gray VF file\n";
+}
+
 class Surroundings : public CaldrisTest {};
 
 TEST_F(Surroundings, OnePlateFacingOpenSpaceLosesItsWholeEmission) {
@@ -69,7 +75,7 @@ TEST_F(Surroundings, OnePlateFacingOpenSpaceLosesItsWholeEmission) {
     folder().Write("plate.tk", "1 1 " + std::to_string(c.TK) + "\n");
     const auto run = folder().Run("--environment=" + std::to_string(c.environment) + " plate.vf plate.tk heat.txt");
     EXPECT_EQ(0, run.status) << c.what;
-    EXPECT_EQ("\n Caldris running...\n\n", run.console) << c.what;
+    EXPECT_EQ("\n Caldris running...\n\n" + (c.emit == 1.0 ? BlackNote("plate.vf") : ""), run.console) << c.what;
     const Table t = ReadTable(folder().Read("heat.txt"));
     ASSERT_EQ(2u, t.rows.size()) << c.what;
     const double q = c.emit * (Emission(c.environment) - Emission(c.TK));
@@ -129,7 +135,7 @@ TEST_F(Surroundings, AClosedBoxIsNotChangedBySurroundings) {
   ASSERT_EQ(0, folder().Run("cube.vf cube.tk closed.txt").status);
   const auto run = folder().Run("--environment 3 cube.vf cube.tk open.txt");
   ASSERT_EQ(0, run.status);
-  EXPECT_EQ("\n Caldris running...\n\n", run.console);
+  EXPECT_EQ("\n Caldris running...\n\n" + BlackNote("cube.vf"), run.console);
   std::string closed = folder().Read("closed.txt");
   const std::size_t foot = closed.find("      =========");
   ASSERT_NE(std::string::npos, foot);
@@ -147,7 +153,7 @@ TEST_F(Surroundings, RowsAboveTheirBoundAreReported) {
     const char* vf;
     std::string console;
   } cases[] = {
-      {"black.vf", "WARNING  Surface 2: its view factors sum to 1.100000, more than 1; it gets no share of the "
+      {"black.vf", BlackNote("black.vf") + "WARNING  Surface 2: its view factors sum to 1.100000, more than 1; it gets no share of the "
                    "surroundings\n"},
       {"gray.vf", "WARNING  Surface 1: its exchange factors sum to 0.600000, more than its emittance 0.500; it gets "
                   "no share of the surroundings\n"},

@@ -38,7 +38,7 @@ const char* const help_text =
     "  --headless        no window: screen in memory, keys from a script\n"
     "  --keys SCRIPT     keys to type (repeatable, in order with --keys-file)\n"
     "  --keys-file FILE  keys to type, read from FILE\n"
-    "  --view X,Y,Z      starting view point instead of -4,-3,2 (whole numbers, not 0,0,0)\n"
+    "  --view X,Y,Z      starting view point instead of -4,-3,2 (not 0,0,0)\n"
     "  --picture FILE    PNG of the screen when the key script has run out\n"
     "  --sequence FILE   every display sequence computed, a surface number a line\n"
     "  --hide-back       3-D: surfaces seen from behind are not drawn (F2 toggles)\n"
