@@ -176,7 +176,7 @@ void log_counts() {
 }  // namespace
 
 bool asks_for_usage(const std::vector<std::string>& args) {
-  return args.size() > 1 || (!args.empty() && !args[0].empty() && args[0][0] == '?');
+  return !args.empty() && !args[0].empty() && args[0][0] == '?';
 }
 
 void open_log(const char* argv0) {

@@ -9,8 +9,8 @@
 
 namespace viewer {
 
-// "\n    GLARION - graphic display ..." and the rule that triggers it: a first argument
-// beginning with '?', or more than the one file name the viewer takes.
+// "\n    GLARION - graphic display ..." and the rule that triggers it (a first argument
+// beginning with '?'; main also gives it for more than the one file a run shows).
 extern const char* const usage_text;
 bool asks_for_usage(const std::vector<std::string>& args);
 // The full usage of --help, and the line of --version.

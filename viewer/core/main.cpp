@@ -33,6 +33,11 @@ int main(int argc, char** argv) {
     }
     return viewer::check_geometry_files(args, stdout);
   }
+  // More than the one geometry file a run shows: the usage, not a run that ignores the rest.
+  if (args.size() > 1) {
+    std::fputs(viewer::usage_text, stdout);
+    return viewer::EXIT_USAGE;
+  }
   viewer::refuse_inputs_that_are_own_files(args);
   viewer::open_log(argv[0]);
   viewer::open_input(args);
