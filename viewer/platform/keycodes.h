@@ -39,6 +39,10 @@ inline constexpr int kCtrlIns = extended(0x92);
 inline constexpr int kCtrlDel = extended(0x93);
 inline constexpr int kAltMinus = extended(0x82);
 inline constexpr int kAltEquals = extended(0x83);
+// A key the keyboard layer has no code for (an accented letter, the Menu
+// key, Alt or Ctrl with a key that has no combination): it still reaches the
+// program, which beeps at it like at any key without an action.
+inline constexpr int kUnmappedKey = extended(0x00);
 
 // Scan codes of the letters a-z (for Alt + letter).
 inline constexpr std::array<int, 26> kLetterScan = {

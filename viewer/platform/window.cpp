@@ -25,8 +25,8 @@
 namespace plat {
 namespace {
 
-constexpr int kNoCode = -1;   // the key gives text (or nothing): let SDL_TEXTINPUT through
-constexpr int kSwallow = -2;  // the key gives no code and its text must be dropped
+constexpr int kNoCode = -1;    // the key gives text (or nothing): let SDL_TEXTINPUT through
+constexpr int kModifier = -2;  // Shift, Ctrl, Alt, the lock keys: no key of their own
 constexpr Uint64 kFrameMs = 16;
 constexpr Uint64 kPumpMs = 1;
 
@@ -63,12 +63,13 @@ int alt_code(SDL_Scancode sc) {
   if (sc == SDL_SCANCODE_0) return alt_digit(0);
   if (sc == SDL_SCANCODE_MINUS) return kAltMinus;
   if (sc == SDL_SCANCODE_EQUALS) return kAltEquals;
-  return kSwallow;
+  return kUnmappedKey;
 }
 
 // The code of a key-down that gives no character. Printable keys return
 // kNoCode: their character arrives as SDL_TEXTINPUT, after Shift and layout.
-// AltGr is right Alt and does not count as Alt.
+// AltGr is right Alt and does not count as Alt. Combinations that have no
+// code give kUnmappedKey.
 int key_code(const SDL_Keysym& key) {
   const bool shift = key.mod & KMOD_SHIFT, ctrl = key.mod & KMOD_CTRL, alt = key.mod & KMOD_LALT;
   const SDL_Scancode sc = key.scancode;
@@ -76,7 +77,9 @@ int key_code(const SDL_Keysym& key) {
     const FnMod m = alt ? FnMod::Alt : ctrl ? FnMod::Ctrl : shift ? FnMod::Shift : FnMod::None;
     return function_key(sc - SDL_SCANCODE_F1 + 1, m);
   }
-  if (sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) return kNoCode;
+  if ((sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) || sc == SDL_SCANCODE_MODE ||
+      sc == SDL_SCANCODE_CAPSLOCK || sc == SDL_SCANCODE_NUMLOCKCLEAR || sc == SDL_SCANCODE_SCROLLLOCK)
+    return kModifier;
   if (alt) return alt_code(sc);
   switch (sc) {
     case SDL_SCANCODE_RETURN:
@@ -89,7 +92,7 @@ int key_code(const SDL_Keysym& key) {
   }
   const int nav = nav_code(sc, ctrl, key.mod & KMOD_NUM);
   if (nav != kNoCode) return nav;
-  if (ctrl) return key.sym >= SDLK_a && key.sym <= SDLK_z ? key.sym - SDLK_a + 1 : kSwallow;
+  if (ctrl) return key.sym >= SDLK_a && key.sym <= SDLK_z ? key.sym - SDLK_a + 1 : kUnmappedKey;
   return kNoCode;
 }
 
@@ -151,6 +154,28 @@ void install_once() {
 }
 
 }  // namespace x_errors
+
+// Without a sound card the ALSA library prints a dozen lines on standard
+// error while SDL looks for a device, at the first beep. Its error handler
+// is replaced by a silent one before SDL's audio starts, in the library SDL
+// loads (looked up at run time, as SDL loads it; without it nothing is
+// done). The tone is then a silent wait, as documented.
+namespace alsa_errors {
+
+void quiet(const char*, int, const char*, int, const char*, ...) {}
+
+void silence_once() {
+  static bool tried = false;
+  if (tried) return;
+  tried = true;
+  void* lib = dlopen("libasound.so.2", RTLD_LAZY);  // kept loaded for the handler
+  if (!lib) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(quiet);
+}
+
+}  // namespace alsa_errors
 
 // Rows and columns of the frame that differ from what is on the window.
 struct Dirty {
@@ -257,7 +282,17 @@ class Window final : public Driver {
   void pump() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) handle(ev);
+    end_text_wait();
     last_pump_ = SDL_GetTicks64();
+  }
+
+  // A key-down that waited for its text: SDL queues the text right behind
+  // the key, so a key whose text did not come with it gives none (the Menu
+  // key, Pause, a keypad 5 without NumLock) and arrives as kUnmappedKey.
+  void end_text_wait() {
+    if (!awaiting_text_) return;
+    awaiting_text_ = false;
+    queue_.push_back(static_cast<std::uint8_t>(kUnmappedKey));
   }
 
   // Between the surfaces of a drawing: reading the event queue costs about
@@ -287,14 +322,17 @@ class Window final : public Driver {
   }
 
   void key_down(const SDL_Keysym& key) {
+    end_text_wait();
     if (key.scancode == SDL_SCANCODE_PRINTSCREEN) {
       save_screen();
       swallow_text_ = true;
       return;
     }
     const int code = key_code(key);
+    if (code == kModifier) return;
     swallow_text_ = code != kNoCode;
     if (code >= 0) queue_.push_back(static_cast<std::uint8_t>(code));
+    awaiting_text_ = code == kNoCode;
   }
 
   // A window position as a screen pixel (the window shows the screen scaled
@@ -330,15 +368,20 @@ class Window final : public Driver {
     mouse.push_back(e);
   }
 
-  // Only printable ASCII reaches the program; the font has nothing else.
+  // Printable ASCII reaches the program as itself (the font has nothing
+  // else); every other character, as kUnmappedKey.
   void text_input(const char* text) {
+    awaiting_text_ = false;
     if (swallow_text_) {
       swallow_text_ = false;
       return;
     }
     for (const char* p = text; *p; ++p) {
       const unsigned char c = static_cast<unsigned char>(*p);
-      if (c >= 32 && c <= 126) queue_.push_back(c);
+      if (c >= 32 && c <= 126)
+        queue_.push_back(c);
+      else if ((c & 0xC0) != 0x80)  // one code a character: its UTF-8 continuation bytes give none
+        queue_.push_back(static_cast<std::uint8_t>(kUnmappedKey));
     }
   }
 
@@ -436,6 +479,7 @@ class Window final : public Driver {
   // The device is opened once and kept: closing it would cut the tone off.
   void open_audio() {
     audio_tried_ = true;
+    alsa_errors::silence_once();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     AudioFormat want{};
     want.freq = 44100;
@@ -469,6 +513,7 @@ class Window final : public Driver {
   bool closed_ = false;
   SDL_AudioDeviceID audio_ = 0;
   bool audio_tried_ = false;
+  bool awaiting_text_ = false;  // the last key-down gives its character as text
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // key events through the translator, quitting, pictures, palette and beep.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,21 +83,29 @@ TEST_F(WindowEvents, KeysBecomeOneByteCodes) {
       {"Alt-minus, Alt-=", {key(SDL_SCANCODE_MINUS, '-', lalt), text("-"),
                             key(SDL_SCANCODE_EQUALS, '=', lalt), text("=")}, {130, 131}},
       {"AltGr is not Alt", {key(SDL_SCANCODE_Q, 'q', ralt), text("@")}, {'@'}},
-      {"Alt with another key gives nothing", {key(SDL_SCANCODE_PERIOD, '.', lalt), text(".")}, {}},
+      {"Alt with another key gives the unmapped code", {key(SDL_SCANCODE_PERIOD, '.', lalt), text(".")}, {128}},
       {"Shift applies to text", {key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, shift),
                                  key(SDL_SCANCODE_A, 'a', shift), text("A")}, {'A'}},
       {"a key without text does not eat the next text",
        {key(SDL_SCANCODE_RETURN, SDLK_RETURN), key(SDL_SCANCODE_B, 'b'), text("b")}, {13, 'b'}},
       {"Ctrl keys", {key(SDL_SCANCODE_C, 'c', ctrl), key(SDL_SCANCODE_RETURN, SDLK_RETURN, ctrl),
                      key(SDL_SCANCODE_END, SDLK_END, ctrl), key(SDL_SCANCODE_1, '1', ctrl), text("1")},
-       {3, 10, 245}},
+       {3, 10, 245, 128}},
       {"keypad without and with NumLock",
        {key(SDL_SCANCODE_KP_8, SDLK_KP_8), key(SDL_SCANCODE_KP_8, SDLK_KP_8, num), text("8")},
        {200, '8'}},
       {"NumLock does not change the arrows", {key(SDL_SCANCODE_UP, SDLK_UP, num)}, {200}},
       {"function keys", {key(SDL_SCANCODE_F11, SDLK_F11, shift), key(SDL_SCANCODE_F12, SDLK_F12, lalt),
                          key(SDL_SCANCODE_F1, SDLK_F1)}, {135, 140, 187}},
-      {"only printable ASCII text", {text("\xc3\xa4"), text("x~")}, {'x', '~'}},
+      // Keys the layer has no code for still arrive, so that the program beeps.
+      {"an accented letter is one unmapped code", {key(SDL_SCANCODE_APOSTROPHE, 0xE4), text("\xc3\xa4"),
+                                                   text("x\xe2\x82\xac~")}, {128, 'x', 128, '~'}},
+      {"keys that give no text", {key(SDL_SCANCODE_APPLICATION, SDLK_APPLICATION), key(SDL_SCANCODE_PAUSE, SDLK_PAUSE),
+                                  key(SDL_SCANCODE_KP_5, SDLK_KP_5), key(SDL_SCANCODE_A, 'a'), text("a")},
+       {128, 128, 128, 'a'}},
+      {"modifier and lock keys give nothing", {key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT), key(SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK),
+                                               key(SDL_SCANCODE_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR),
+                                               key(SDL_SCANCODE_RALT, SDLK_RALT, ralt)}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.codes, codes_for(c.events)) << c.what;
 }
@@ -238,6 +248,41 @@ TEST(WindowBeep, SquareWaveThroughSdlAudio) {
   EXPECT_EQ(87, flips);                    // 880 Hz: 88 half waves in 50 ms
   EXPECT_EQ(1, plat::tone_count());
   std::filesystem::remove(file);
+}
+
+}  // namespace
+
+namespace {
+
+// A beep through the ALSA driver where there may be no sound card: the tone
+// is silent then, and nothing of the sound library reaches standard error.
+TEST(WindowBeep, NoSoundDeviceLeavesStandardErrorClean) {
+  const auto err = std::filesystem::path(testing::TempDir()) / ("plat_quiet_" + std::to_string(getpid()) + ".txt");
+  const pid_t child = fork();
+  ASSERT_NE(-1, child);
+  if (child == 0) {
+    // Standard error itself goes to the file: the library may write to it directly.
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const bool redirected = fd >= 0 && dup2(fd, 2) == 2;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CARD", "l12-no-such-card", 1);  // no device, even on a machine with a sound card
+    std::vector<std::string> args;
+    std::string error;
+    const bool ok = redirected && plat::parse_options(args, error) && plat::open("quiet");
+    plat::tone(880, 20);
+    plat::tone(440, 20);
+    plat::close();
+    std::fflush(stderr);
+    _exit(ok && plat::tone_count() == 2 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ifstream in(err);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ("", text);
+  std::filesystem::remove(err);
 }
 
 }  // namespace

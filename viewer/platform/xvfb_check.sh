@@ -33,7 +33,8 @@ keys=(Up:Up:200 shift+Tab:Shift-Tab:143 ctrl+Return:Ctrl-Enter:10 alt+minus:Alt-
       Home:Home:199 End:End:207 Prior:PgUp:201 Next:PgDn:209 Insert:Ins:210 Delete:Del:211
       Left:Left:203 Right:Right:205 Down:Down:208 ctrl+Left:Ctrl-Left:243
       ctrl+Right:Ctrl-Right:244 ctrl+End:Ctrl-End:245 Return:Enter:13 Tab:Tab:9
-      Escape:Esc:27 BackSpace:Backspace:8 shift+Up:Up:200 KP_Enter:Enter:13)
+      Escape:Esc:27 BackSpace:Backspace:8 shift+Up:Up:200 KP_Enter:Enter:13
+      Menu:#128:128 Pause:#128:128 alt+period:#128:128)
 text='aZ0-.=@ ~'
 xkeys=() script=() expected=()
 for k in "${keys[@]}"; do
