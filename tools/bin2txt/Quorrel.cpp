@@ -30,8 +30,9 @@ constexpr const char* HELP =
     "Keeps no log; messages go to standard error. The output replaces an existing\n"
     "file only when the conversion is complete.\n"
     "\n"
-    "Exit status: 0 success; 1 usage text, an input that is not a complete binary\n"
-    "VF file, an output that cannot be written, or standard input ended at a prompt.\n"
+    "Exit status: 0 success; 1 usage text (also for more than two file names), an\n"
+    "input that is not a complete binary VF file, an output that cannot be written,\n"
+    "or standard input ended at a prompt.\n"
     "File formats: viewfactor-files(5) and FORMATS.md.\n";
 
 }  // namespace

@@ -56,8 +56,9 @@ constexpr const char* kHelp =
     "none); messages go to standard error.\n"
     "The output replaces an existing file only when the run succeeds.\n"
     "\n"
-    "Exit status: 0 success; 1 usage text, or standard input ended at a prompt;\n"
-    "2 after a FATAL message (no output written).\n"
+    "Exit status: 0 success; 1 usage text (also for more than three file names),\n"
+    "or standard input ended at a prompt; 2 after a FATAL message (no output\n"
+    "written).\n"
     "File formats: viewfactor-files(5) and FORMATS.md.\n";
 
 struct Options {
