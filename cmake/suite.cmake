@@ -28,3 +28,21 @@ function(suite_benchmark name)
   target_compile_definitions(${name} PRIVATE
     SOURCE_DIR="${PROJECT_SOURCE_DIR}" BINARY_DIR="${PROJECT_BINARY_DIR}")
 endfunction()
+
+# suite_fuzz(NAME SOURCES a.cpp LIBS lib1 [INSTRUMENT lib1 lib2]): a libFuzzer
+# target, built only with -DSUITE_FUZZ=ON (clang); the INSTRUMENT libraries
+# get the fuzzer's coverage instrumentation. Its seed corpus is replayed by
+# the normal tests.
+function(suite_fuzz name)
+  if(NOT SUITE_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;INSTRUMENT" ${ARGN})
+  foreach(lib ${F_INSTRUMENT})
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+endfunction()

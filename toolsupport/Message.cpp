@@ -17,6 +17,7 @@ FILE* log_stream = nullptr;
 std::string log_path;  // the name the log was opened under ("" for a stream set by SetLogStream)
 bool log_failed = false;
 int error_count = 0;
+FatalHandler fatal_handler = nullptr;
 
 constexpr std::string_view LEVEL_WORDS[] = {"NOTE", "WARNING", "ERROR", "FATAL"};
 constexpr std::size_t MESSAGE_CHARS = 255;
@@ -89,8 +90,17 @@ void FatalExit() {
   std::fflush(stderr);
   FlushLogAtExit();
   DiscardAllOutputs();
+  if (fatal_handler) fatal_handler();
   std::exit(2);
 }
+
+FatalHandler SetFatalHandler(FatalHandler handler) {
+  FatalHandler previous = fatal_handler;
+  fatal_handler = handler;
+  return previous;
+}
+
+void ThrowFatal() { throw FatalStop{}; }
 
 int ErrorCount() { return error_count; }
 

@@ -27,6 +27,14 @@ int Message(int level, std::string_view source, int line, std::initializer_list<
 // The one exit of a FATAL message: flushes the log, removes unfinished output files, exit status 2.
 [[noreturn]] void FatalExit();
 
+// Replaces the process exit of a FATAL message, for tests and fuzz targets that read many inputs in
+// one process: the handler runs after the flushes and must throw (ThrowFatal throws FatalStop);
+// should it return, the process exits. nullptr restores the exit. Returns the previous handler.
+struct FatalStop {};
+using FatalHandler = void (*)();
+FatalHandler SetFatalHandler(FatalHandler handler);
+[[noreturn]] void ThrowFatal();
+
 // The number of ERROR messages so far.
 int ErrorCount();
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -106,8 +107,27 @@ class Parser {
 
   bool fail(std::string_view what, std::string_view tok) {
     error_ = "key script, step " + std::to_string(step_number_) + ": " + std::string(what) +
-             " '" + std::string(tok) + "'";
+             " '" + shown(tok) + "'";
     return false;
+  }
+
+  // A step as the one-line reason shows it: characters that are not printable as \xNN, and at
+  // most 60 of them (an unterminated text would otherwise quote the rest of the file).
+  static std::string shown(std::string_view tok) {
+    constexpr std::size_t kShown = 60;
+    std::string out;
+    for (std::size_t k = 0; k < tok.size() && k < kShown; ++k) {
+      const unsigned char c = static_cast<unsigned char>(tok[k]);
+      if (c >= 32 && c <= 126) {
+        out += static_cast<char>(c);
+      } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        out += hex;
+      }
+    }
+    if (tok.size() > kShown) out += "...";
+    return out;
   }
 
   bool step() {

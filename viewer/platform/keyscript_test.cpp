@@ -122,6 +122,11 @@ TEST(KeyScript, ErrorsNameTheStep) {
       {"#256", "key script, step 1: unknown key '#256'"},
       {"#1x", "key script, step 1: unknown key '#1x'"},
       {"\"abc", "key script, step 1: unterminated text '\"abc'"},
+      // The reason stays one line of printable text, however the step goes on.
+      {"\"ab\ncd\"", "key script, step 1: only printable characters in '\"ab\\x0A'"},
+      {"#2\x01", "key script, step 1: unknown key '#2\\x01'"},
+      {"\"0123456789012345678901234567890123456789012345678901234567890123456789",
+       "key script, step 1: unterminated text '\"01234567890123456789012345678901234567890123456789012345678...'"},
       {"@0:Esc", "key script, step 1: expected @K:KEY with K >= 1 in '@0:Esc'"},
       {"@3Esc", "key script, step 1: expected @K:KEY with K >= 1 in '@3Esc'"},
       {"@3:", "key script, step 1: unknown key in '@3:'"},
