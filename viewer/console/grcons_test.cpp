@@ -276,6 +276,39 @@ TEST(WindowManager, WaitKeyBlinksRedForTwoTenthsAndWhiteForOne) {
   }
 }
 
+// A display loop's hooks see the keys and mouse events of the form waits,
+// may use a key up, and leave cursor and area as they were; the message
+// window's wait passes them by.
+TEST(WindowManager, InputHooksAtFormWaitsButNotInTheMessageWindow) {
+  HeadlessConsole c("x click:200,100 Esc y");
+  std::vector<int> keys;
+  int mouse_calls = 0, waits = 0;
+  gr_set_input_hooks({[&](int key) {
+                        keys.push_back(key);
+                        gr_select_area(AREA_DRAW);
+                        gr_set_cursor(1, 1);
+                        return key == 'x';
+                      },
+                      [&] {
+                        plat::MouseEvent e;
+                        while (plat::read_mouse(e)) ++mouse_calls;
+                        gr_select_area(AREA_PROMPT);
+                        // A message from a hook waits for its key without the hooks.
+                        error_msg(MSG_WARNING, "grcons", 1, "From a hook", "");
+                      },
+                      [&] { ++waits; }});
+  gr_select_area(AREA_PANEL);
+  gr_set_cursor(4, 7);
+  EXPECT_EQ('y', gr_wait_key(0));
+  gr_set_input_hooks({});
+  EXPECT_EQ((std::vector<int>{'x', 'y'}), keys) << "Esc went to the message window";
+  EXPECT_EQ(2, mouse_calls) << "press and release";
+  EXPECT_EQ(1, waits);
+  EXPECT_EQ(4, console.col);
+  EXPECT_EQ(7, console.row);
+  EXPECT_EQ(screen_areas[AREA_PANEL].left, console.left);
+}
+
 TEST(WindowManager, BeepCountsAndTakesItsTime) {
   HeadlessConsole c("");
   int beeps = gr_beep_count();

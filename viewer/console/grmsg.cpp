@@ -33,8 +33,14 @@ auto run_hook(const Call& call) {
   return call();
 }
 
+// Mouse events wait for a form wait with a mouse hook; where no loop has
+// one (the 2-D display), they are dropped.
 void mouse_hook() {
-  if (hooks.on_mouse && !hooks_busy && plat::mouse_ready()) run_hook(hooks.on_mouse);
+  if (hooks_busy || !plat::mouse_ready()) return;
+  if (hooks.on_mouse)
+    run_hook(hooks.on_mouse);
+  else
+    plat::flush_mouse();
 }
 
 // Polls for a key until `ticks` have passed since start; the platform

@@ -220,7 +220,8 @@ void Loop3D::on_mouse() {
         need_redraw = true;
         break;
       case plat::MouseEvent::Kind::Press:
-        if (!press.down) press = {true, e.button, e.x, e.y, e.shift};
+        // A press whose release never came (let go outside the window) is forgotten.
+        press = {true, e.button, e.x, e.y, e.shift};
         break;
       case plat::MouseEvent::Kind::Release:
         if (press.down && e.button == press.button) {
