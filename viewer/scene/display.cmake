@@ -33,6 +33,17 @@ suite_test(display_test
   LIBS viewer_platform
   PROGRAMS Glarion)
 
+# The display sequence of many models, placements and views against the depth
+# picture, with the viewer's scene code in the test process.
+suite_test(display_order_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/display_order_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/display_depth_render.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/display_scenes.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/display_testkit.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/scene_fixtures.cpp
+  LIBS viewer_scene
+  PROGRAMS Glarion)
+
 suite_benchmark(draw_benchmark
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/draw_benchmark.cpp
   LIBS viewer_scene)

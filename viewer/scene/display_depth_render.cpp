@@ -60,8 +60,14 @@ Fit fit(const std::vector<V3>& view, const Axes& ax, const DepthOptions& o) {
 struct Projected {
   std::vector<V3> screen;  // X, Y on the screen, z in view space
   V3 normal;               // unit normal in view space
-  bool subsurface;
 };
+
+// How many bases lie below surface i (0-based) along its chain.
+int chain_depth(const Scene& scene, std::size_t i) {
+  int depth = 0;
+  for (int b = scene.surfaces[i].base; b > 0 && depth < 100; b = scene.surfaces[b - 1].base) ++depth;
+  return depth;
+}
 
 bool inside(const std::vector<V3>& poly, double x, double y) {
   bool in = false;
@@ -72,10 +78,11 @@ bool inside(const std::vector<V3>& poly, double x, double y) {
   return in;
 }
 
-double segment_distance(double px, double py, const V3& a, const V3& b) {
+double segment_distance2(double px, double py, const V3& a, const V3& b) {
   double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
   double t = len2 > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / len2, 0.0, 1.0) : 0;
-  return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
+  double ex = px - (a.x + t * dx), ey = py - (a.y + t * dy);
+  return ex * ex + ey * ey;
 }
 
 void mark_edges(const Projected& p, DepthPicture& out) {
@@ -87,7 +94,7 @@ void mark_edges(const Projected& p, DepthPicture& out) {
     int y1 = static_cast<int>(std::ceil(std::max(a.y, b.y))) + 3;
     for (int y = std::max(y0, 0); y <= std::min(y1, 479); ++y)
       for (int x = std::max(x0, 0); x <= std::min(x1, 639); ++x)
-        if (segment_distance(x, y, a, b) <= 2.0) out.near_edge[y * 640 + x] = 1;
+        if (segment_distance2(x, y, a, b) <= 4.0) out.near_edge[y * 640 + x] = 1;
   }
 }
 
@@ -123,9 +130,14 @@ DepthPicture depth_render(const Scene& scene, double vx, double vy, double vz,
   for (int y = kTop; y < kTop + kHeight; ++y)
     for (int x = kLeft; x < kLeft + kWidth; ++x) out.colour[y * 640 + x] = out.alternative[y * 640 + x] = kBackground;
 
-  double extent = 0;
-  for (const V3& p : view) extent = std::max({extent, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
-  for (const SceneSurface& s : scene.surfaces) {
+  V3 lo = view[0], hi = view[0];
+  for (const V3& p : view) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  const double size = std::sqrt(dot(sub(hi, lo), sub(hi, lo)));
+  for (std::size_t i = 0; i < scene.surfaces.size(); ++i) {
+    const SceneSurface& s = scene.surfaces[i];
     Projected p;
     int nv = s.v[3] ? 4 : 3;
     for (int c = 0; c < nv; ++c) {
@@ -135,16 +147,24 @@ DepthPicture depth_render(const Scene& scene, double vx, double vy, double vz,
     V3 n = cross(sub(view[s.v[1] - 1], view[s.v[0] - 1]), sub(view[s.v[2] - 1], view[s.v[0] - 1]));
     double len = std::sqrt(dot(n, n));
     p.normal = {n.x / len, n.y / len, n.z / len};
-    p.subsurface = s.base != 0;
     if (options.hide_back && p.normal.z < 0) continue;  // left out altogether
     mark_edges(p, out);
     if (std::abs(p.normal.z) < 1e-9) continue;  // seen edge-on: no area on the screen
     const V3 origin = view[s.v[0] - 1];
     int colour, alternative;
     shade(p.normal.z, colour, alternative);
-    double bias = p.subsurface ? 1e-6 * extent : 0;
-    for (int y = kTop; y < kTop + kHeight; ++y)
-      for (int x = kLeft; x < kLeft + kWidth; ++x) {
+    const double bias = 1e-6 * size * (2 * chain_depth(scene, i) + (p.normal.z > 0 ? 1 : 0));
+    double xlo = p.screen[0].x, xhi = xlo, ylo = p.screen[0].y, yhi = ylo;
+    for (const V3& q : p.screen) {
+      xlo = std::min(xlo, q.x), xhi = std::max(xhi, q.x);
+      ylo = std::min(ylo, q.y), yhi = std::max(yhi, q.y);
+    }
+    const int y0 = std::max(kTop, static_cast<int>(std::floor(ylo)));
+    const int y1 = std::min(kTop + kHeight - 1, static_cast<int>(std::ceil(yhi)));
+    const int x0 = std::max(kLeft, static_cast<int>(std::floor(xlo)));
+    const int x1 = std::min(kLeft + kWidth - 1, static_cast<int>(std::ceil(xhi)));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
         if (!inside(p.screen, x, y)) continue;
         double wx = (x - f.x0) / f.s, wy = (f.y0 - y) / f.s;
         double z = origin.z - (p.normal.x * (wx - origin.x) + p.normal.y * (wy - origin.y)) / p.normal.z;

@@ -33,8 +33,9 @@ struct DepthOptions {
 // fitted into the drawing area like the viewer does). Each pixel shows the
 // nearest surface whose projection covers the pixel's centre: grey 1-10 by
 // the cosine of its normal with the view direction, black when seen from
-// behind, background 11 where no surface lies. Subsurfaces win over the
-// surface they lie in.
+// behind, background 11 where no surface lies. Of surfaces at one depth
+// (within a millionth of the scene's size) a subsurface wins over every
+// surface of its chain of bases, and otherwise the one facing the viewer.
 // With options: hidden back faces are left out; zoomed, the fitted scale
 // is multiplied about the centre.
 DepthPicture depth_render(const Scene& scene, double vx, double vy, double vz,

@@ -40,7 +40,9 @@ Picture viewer_picture(const TempDir& dir, const Scene& scene, const View& v,
   return read_picture(dir.file("picture.png"));
 }
 
-void check_scene(const Scene& scene, const std::string& file = "") {
+// most_background: the largest share of background pixels that still shows
+// the scene (a wall seen nearly edge-on covers little).
+void check_scene(const Scene& scene, const std::string& file = "", double most_background = 0.9) {
   TempDir dir;
   for (const View& v : kViews) {
     SCOPED_TRACE("view " + view_text(v));
@@ -51,13 +53,22 @@ void check_scene(const Scene& scene, const std::string& file = "") {
     EXPECT_GT(a.compared, 528 * 464 / 2);
     EXPECT_GE(a.fraction(), 0.995) << a.agreeing << " of " << a.compared << " interior pixels agree";
     // The picture really shows the scene: more than the background.
-    EXPECT_LT(drawing_area_count(got, 11), 528 * 464 * 9 / 10);
+    EXPECT_LT(drawing_area_count(got, 11), 528 * 464 * most_background);
   }
 }
 
 TEST(PictureCheck, ClosedRoomWithWindowAndBlock) { check_scene(closed_room()); }
 TEST(PictureCheck, OpenRoomShowsTheBlockInside) { check_scene(open_room()); }
 TEST(PictureCheck, TiltedPlates) { check_scene(tilted_plates()); }
+
+// Through the reader: a door leaf on a door mask on a wall (M and S lines
+// with bases), and fins made of two coincident surfaces facing opposite
+// ways, seen face-on from the axis views.
+TEST(PictureCheck, DoorOnAMaskAndTwoSidedFins) {
+  const Placement origin{"at the origin", 1, {0, 0, 0}};
+  check_scene(door_in_wall(origin), "", 0.97);
+  check_scene(two_sided_fins(origin));
+}
 
 // The 3-D vertex-form examples that come with the viewer.
 TEST(PictureCheck, ExampleModels) {

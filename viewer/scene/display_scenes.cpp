@@ -1,6 +1,8 @@
 #include "viewer/scene/display_scenes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace disptest {
 namespace {
@@ -105,6 +107,186 @@ Scene tilted_plates() {
   int t1 = add_vertex(s, -0.5, -1.0, 6.6), t2 = add_vertex(s, 2.8, -0.3, 6.4),
       t3 = add_vertex(s, 1.2, 1.6, 6.9);
   add(s, 'O', t1, t2, t3, 0, 0, "");
+  return s;
+}
+
+namespace {
+
+struct P {
+  double x, y, z;
+};
+P operator-(P a, P b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+P cross(P a, P b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double dot(P a, P b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Builds a scene in the model's own coordinates; surfaces are turned to face
+// along the given direction (their first three corners decide, as in the
+// viewer).
+class Builder {
+ public:
+  Builder(Scene& s, const Placement& at) : s_(s), at_(at) {}
+  int vertex(P p) {
+    auto place = [&](double v, double o) { return static_cast<double>(static_cast<float>((v + o) * at_.unit)); };
+    s_.vertices.push_back({place(p.x, at_.offset.x), place(p.y, at_.offset.y), place(p.z, at_.offset.z)});
+    corners_.push_back(p);
+    return static_cast<int>(s_.vertices.size());
+  }
+  int surface(char kind, std::vector<int> v, P facing, int base = 0, const char* name = "") {
+    const P a = corners_[v[0] - 1], b = corners_[v[1] - 1], c = corners_[v[2] - 1];
+    if (dot(cross(b - a, c - a), facing) < 0) std::reverse(v.begin(), v.end());
+    s_.surfaces.push_back({kind, {v[0], v[1], v[2], v.size() > 3 ? v[3] : 0}, base, name});
+    return static_cast<int>(s_.surfaces.size());
+  }
+  int quad(char kind, P a, P b, P c, P d, P facing, int base = 0, const char* name = "") {
+    return surface(kind, {vertex(a), vertex(b), vertex(c), vertex(d)}, facing, base, name);
+  }
+  // The six faces of a box, facing out.
+  void box(char kind, P lo, P hi) {
+    auto at = [&](int i, int j, int k) { return P{i ? hi.x : lo.x, j ? hi.y : lo.y, k ? hi.z : lo.z}; };
+    quad(kind, at(0, 0, 0), at(0, 1, 0), at(0, 1, 1), at(0, 0, 1), {-1, 0, 0});
+    quad(kind, at(1, 0, 0), at(1, 1, 0), at(1, 1, 1), at(1, 0, 1), {1, 0, 0});
+    quad(kind, at(0, 0, 0), at(1, 0, 0), at(1, 0, 1), at(0, 0, 1), {0, -1, 0});
+    quad(kind, at(0, 1, 0), at(1, 1, 0), at(1, 1, 1), at(0, 1, 1), {0, 1, 0});
+    quad(kind, at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 1, 0), {0, 0, -1});
+    quad(kind, at(0, 0, 1), at(1, 0, 1), at(1, 1, 1), at(0, 1, 1), {0, 0, 1});
+  }
+  // A plate in z = h facing up.
+  int ground(double x0, double y0, double x1, double y1, double h = 0) {
+    return quad('S', {x0, y0, h}, {x1, y0, h}, {x1, y1, h}, {x0, y1, h}, {0, 0, 1}, 0, "ground");
+  }
+
+ private:
+  Scene& s_;
+  const Placement& at_;
+  std::vector<P> corners_;
+};
+
+constexpr double kPi = 3.141592653589793;
+
+}  // namespace
+
+Scene tank(const Placement& at) {
+  Scene s;
+  s.title = "Tank";
+  Builder b(s, at);
+  b.ground(-2, -2, 2, 2);
+  const int n = 360;
+  std::vector<int> low, high;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * kPi * k / n;
+    low.push_back(b.vertex({std::cos(a), std::sin(a), 0}));
+    high.push_back(b.vertex({std::cos(a), std::sin(a), 2}));
+  }
+  const int top = b.vertex({0, 0, 2});
+  for (int k = 0; k < n; ++k) {
+    const int j = (k + 1) % n;
+    const double a = 2 * kPi * (k + 0.5) / n;
+    b.surface('S', {low[k], low[j], high[j], high[k]}, {std::cos(a), std::sin(a), 0}, 0, "side");
+  }
+  for (int k = 0; k < n; ++k) b.surface('S', {top, high[k], high[(k + 1) % n]}, {0, 0, 1}, 0, "top");
+  return s;
+}
+
+Scene sphere_on_plate(const Placement& at) {
+  Scene s;
+  s.title = "Sphere on a plate";
+  Builder b(s, at);
+  b.ground(-2, -2, 2, 2);
+  const int bands = 24, around = 48;
+  const P centre{0, 0, 1};
+  auto point = [&](int band, int k) {
+    const double lat = -kPi / 2 + kPi * band / bands, lon = 2 * kPi * k / around;
+    return P{centre.x + std::cos(lat) * std::cos(lon), centre.y + std::cos(lat) * std::sin(lon),
+             centre.z + std::sin(lat)};
+  };
+  std::vector<std::vector<int>> ring(bands + 1);
+  for (int band = 0; band <= bands; ++band) {
+    const int count = band == 0 || band == bands ? 1 : around;
+    for (int k = 0; k < count; ++k) ring[band].push_back(b.vertex(point(band, k)));
+  }
+  for (int band = 0; band < bands; ++band)
+    for (int k = 0; k < around; ++k) {
+      const int j = (k + 1) % around;
+      const P mid = point(band, k) - centre;  // outward enough for the facing
+      P out = {mid.x + (point(band + 1, j) - centre).x, mid.y + (point(band + 1, j) - centre).y,
+               mid.z + (point(band + 1, j) - centre).z};
+      if (band == 0)
+        b.surface('S', {ring[0][0], ring[1][j], ring[1][k]}, out, 0, "south");
+      else if (band == bands - 1)
+        b.surface('S', {ring[band][k], ring[band][j], ring[bands][0]}, out, 0, "north");
+      else
+        b.surface('S', {ring[band][k], ring[band][j], ring[band + 1][j], ring[band + 1][k]}, out, 0,
+                  "band");
+    }
+  return s;
+}
+
+Scene door_in_wall(const Placement& at) {
+  Scene s;
+  s.title = "Door leaf on a door mask on a wall";
+  Builder b(s, at);
+  b.ground(-4, -3, 4, 3);
+  const int wall = b.quad('S', {0, -3, 0}, {0, 3, 0}, {0, 3, 3}, {0, -3, 3}, {-1, 0, 0}, 0, "wall");
+  const int mask = b.quad('M', {0, -1, 0}, {0, 0, 0}, {0, 0, 2}, {0, -1, 2}, {1, 0, 0}, wall, "door");
+  b.quad('S', {0, -1, 0}, {0, 0, 0}, {0, 0, 2}, {0, -1, 2}, {1, 0, 0}, mask, "leaf");
+  b.box('O', {-2.5, 0.5, 0}, {-1.5, 1.5, 1});
+  return s;
+}
+
+Scene two_sided_fins(const Placement& at) {
+  Scene s;
+  s.title = "Two-sided fins";
+  Builder b(s, at);
+  b.ground(-3, -3, 3, 3);
+  for (int k = 0; k < 5; ++k) {
+    const double y = -2 + k, x0 = -2 + 0.3 * k, x1 = x0 + 2.5, h = 1 + 0.3 * k;
+    for (double side : {-1.0, 1.0})
+      b.quad('S', {x0, y, 0}, {x1, y, 0}, {x1, y, h}, {x0, y, h}, {0, side, 0}, 0, "fin");
+  }
+  for (double side : {-1.0, 1.0})  // one across them
+    b.quad('S', {2.8, -2.5, 0}, {2.8, 2.5, 0}, {2.8, 2.5, 0.8}, {2.8, -2.5, 0.8}, {side, 0, 0}, 0, "cross");
+  return s;
+}
+
+Scene chip_package(const Placement& at) {
+  Scene s;
+  s.title = "Chip package";
+  Builder b(s, at);
+  const double mm = 1e-3, um = 1e-6;
+  b.box('O', {-4 * mm, -4 * mm, -0.5 * mm}, {4 * mm, 4 * mm, 0});        // substrate
+  b.box('O', {-1 * mm, -1 * mm, 0}, {1 * mm, 1 * mm, 0.2 * mm});          // die on it
+  b.box('O', {-1.5 * mm, -1.5 * mm, 0.2 * mm + 50 * um},
+        {1.5 * mm, 1.5 * mm, 0.2 * mm + 130 * um});                      // lid above the die
+  b.box('O', {2 * mm, -3 * mm, 0}, {3 * mm, -2 * mm, 0.4 * mm});          // a capacitor
+  return s;
+}
+
+Scene site(const Placement& at) {
+  Scene s;
+  s.title = "Site";
+  Builder b(s, at);
+  b.ground(-100, -100, 100, 100);
+  b.box('O', {-60, -50, 0}, {-20, -10, 12});
+  b.box('O', {10, -70, 0}, {40, -40, 25});
+  b.box('O', {-30, 30, 0}, {30, 60, 8});
+  b.box('O', {50, 20, 0}, {80, 90, 15});
+  b.box('O', {-5, -20, 0}, {-4.7, 10, 3});  // a garden wall, 0.3 m thick
+  // A board 1 cm in front of the wall's face x = -5.
+  b.quad('O', {-5.01, -10, 0.5}, {-5.01, -6, 0.5}, {-5.01, -6, 2.5}, {-5.01, -10, 2.5}, {-1, 0, 0});
+  return s;
+}
+
+Scene overhang_and_fins(const Placement& at) {
+  Scene s;
+  s.title = "Overhang and fins";
+  Builder b(s, at);
+  b.ground(-1, -6, 6, 6);
+  b.quad('S', {0, -5, 0}, {0, 5, 0}, {0, 5, 3}, {0, -5, 3}, {1, 0, 0}, 0, "facade");
+  b.box('O', {0, -5, 2.6}, {1.2, 5, 2.8});  // overhang
+  for (int k = 0; k < 4; ++k) {
+    const double y = -3.5 + 2.3 * k;
+    b.box('O', {0, y, 0.3}, {0.8, y + 0.1, 2.4});  // fins
+  }
   return s;
 }
 

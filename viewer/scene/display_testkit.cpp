@@ -40,7 +40,7 @@ std::string geometry_text(const Scene& scene) {
   char line[160];
   for (std::size_t i = 0; i < scene.vertices.size(); ++i) {
     const Point3& p = scene.vertices[i];
-    std::snprintf(line, sizeof line, "V %4zu %9g %9g %9g\n", i + 1, p.x, p.y, p.z);
+    std::snprintf(line, sizeof line, "V %4zu %9.9g %9.9g %9.9g\n", i + 1, p.x, p.y, p.z);
     t += line;
   }
   for (std::size_t i = 0; i < scene.surfaces.size(); ++i) {
@@ -49,8 +49,9 @@ std::string geometry_text(const Scene& scene) {
       std::snprintf(line, sizeof line, "O %4zu %4d %4d %4d %4d\n", i + 1, s.v[0], s.v[1], s.v[2],
                     s.v[3]);
     else
-      std::snprintf(line, sizeof line, "S %4zu %4d %4d %4d %4d %4d %4d  0.9  %s\n", i + 1, s.v[0],
-                    s.v[1], s.v[2], s.v[3], s.base, 0, s.name.c_str());
+      std::snprintf(line, sizeof line, "%c %4zu %4d %4d %4d %4d %4d %4d  0.9  %s\n",
+                    s.kind == 'M' ? 'M' : 'S', i + 1, s.v[0], s.v[1], s.v[2], s.v[3], s.base, 0,
+                    s.name.c_str());
     t += line;
   }
   return t + "E\n";

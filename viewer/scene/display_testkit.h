@@ -25,7 +25,8 @@ struct Point3 {
   double x, y, z;
 };
 
-// One surface of a scene: kind 'S' (with base for a subsurface) or 'O';
+// One surface of a scene: kind 'S' (with base for a subsurface), 'M' (a
+// mask, with its base) or 'O';
 // vertex numbers are 1-based, v[3] = 0 for a triangle.
 struct SceneSurface {
   char kind;

@@ -26,14 +26,30 @@ double plane_distance(const Vec3& n, const Vec3& p0, const Vec3& p) {
 }
 
 // Ends at the first used vertex more than the tolerance behind the plane.
-int all_in_front(const SurfaceRecord3D& s, const Vec3* xyz, const std::int32_t* active,
-                 double tolerance) {
+// The used vertices on the plane are stamped with the surface's number, so
+// that a surface lying in the plane and facing the other way is found next.
+int all_in_front(const SurfaceRecord3D* srf, int i, const Vec3* xyz, const std::int32_t* active,
+                 std::int32_t* stamp, double tolerance) {
+  const SurfaceRecord3D& s = srf[i];
   const Vec3& p0 = xyz[s.v[0]];
   double own = 0;
   for (int c = 1; c < s.nv; ++c) own = std::max(own, std::fabs(plane_distance(s.dc, p0, xyz[s.v[c]])));
-  const double limit = -(tolerance + own);
-  for (int j = _nvrt; j >= 1; --j)
-    if (active[j] && plane_distance(s.dc, p0, xyz[j]) < limit) return 0;
+  const double limit = tolerance + own;
+  for (int j = _nvrt; j >= 1; --j) {
+    if (!active[j]) continue;
+    const double d = plane_distance(s.dc, p0, xyz[j]);
+    if (d < -limit) return 0;
+    if (d <= limit) stamp[j] = i;
+  }
+  for (int t = 1; t <= _ntot; ++t) {
+    const SurfaceRecord3D& o = srf[t];
+    if (t == i || static_cast<double>(o.dc.x) * s.dc.x + static_cast<double>(o.dc.y) * s.dc.y +
+                          static_cast<double>(o.dc.z) * s.dc.z >= 0)
+      continue;
+    bool in_plane = true;
+    for (int c = 0; c < o.nv && in_plane; ++c) in_plane = stamp[o.v[c]] == i;
+    if (in_plane) return 0;
+  }
   return 1;
 }
 
@@ -134,10 +150,12 @@ SceneFrame measure_scene(const SurfaceRecord3D* srf, const Vec3* xyz) {
 void classify_front_sides(SurfaceRecord3D* srf, const Vec3* xyz) {
   scene_frame = measure_scene(srf, xyz);
   auto* active = vector_alloc<std::int32_t>(1, _nvrt, "active");
+  auto* stamp = vector_alloc<std::int32_t>(1, _nvrt, "onplane");
   for (int i = _ntot; i >= 1; --i)
     for (int c = 0; c < srf[i].nv; ++c) active[srf[i].v[c]] = 1;
   for (int i = 1; i <= _ntot; ++i)
-    srf[i].allfront = all_in_front(srf[i], xyz, active, scene_frame.tolerance);
+    srf[i].allfront = all_in_front(srf, i, xyz, active, stamp, scene_frame.tolerance);
+  vector_free(stamp, 1, _nvrt, "onplane");
   vector_free(active, 1, _nvrt, "active");
 }
 

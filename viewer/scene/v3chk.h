@@ -49,9 +49,14 @@ extern SceneFrame scene_frame;
 // Measures scene_frame, then sets allfront of every surface 1.._ntot. The
 // rule (double precision, world coordinates; dc is the reader's unit normal
 // and p0 the surface's first vertex): with own = the largest |dc . (q - p0)|
-// over the surface's own vertices q (a flat-enough quadrilateral's warp),
-// allfront = 1 when every vertex p used by any surface has
-// dc . (p - p0) >= -(scene_frame.tolerance + own). Needs world-space dc.
+// over the surface's own vertices q (a flat-enough quadrilateral's warp) and
+// t = scene_frame.tolerance + own, allfront = 1 when
+//  - every vertex p used by any surface has dc . (p - p0) >= -t, and
+//  - no other surface whose normal points against dc (dc . dc' < 0) has all
+//    its vertices within t of the plane: a surface coincident with it and
+//    facing the other way (the other side of a thin wall, a box standing on
+//    a plate) must be ordered against it pairwise.
+// Needs world-space dc.
 void classify_front_sides(SurfaceRecord3D* srf, const Vec3* xyz);
 
 // -1: the origin (refused, error message); 0: the last accepted view point

@@ -74,6 +74,29 @@ TEST(FrontSides, MicrometreGapsCount) {
   EXPECT_EQ(flags[5], 0);   // die top, facing up at the lid
 }
 
+// A surface with a coincident one facing the other way is not allfront:
+// the pair must be ordered against each other (the side facing the viewer
+// drawn last), which the fixed groups cannot do.
+TEST(FrontSides, CoincidentOppositeSurfaceIsOrderedPairwise) {
+  Scene plate_and_box;
+  plate_and_box.quad({-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}, {0, 0, 1});
+  plate_and_box.box({-1, -1, 0}, {1, 1, 1}, false);  // its bottom face lies on the plate
+  EXPECT_EQ(allfront_of(plate_and_box)[0], 0);
+
+  Scene plate_and_raised_box;
+  plate_and_raised_box.quad({-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}, {0, 0, 1});
+  plate_and_raised_box.box({-1, -1, 0.001f}, {1, 1, 1}, false);
+  EXPECT_EQ(allfront_of(plate_and_raised_box)[0], 1);
+
+  // The two sides of a thin wall on the same four vertices.
+  Scene wall;
+  const int a = wall.vertex({0, 0, 0}), b = wall.vertex({1, 0, 0}), c = wall.vertex({1, 0, 1}),
+            d = wall.vertex({0, 0, 1});
+  wall.surface({a, b, c, d});
+  wall.surface({d, c, b, a});
+  EXPECT_EQ(allfront_of(wall), (std::vector<int>{0, 0}));
+}
+
 TEST(FrontSides, SingleSurfaceAndUnusedVertices) {
   Scene scene;
   scene.vertex({0, 0, -100});  // used by no surface
