@@ -1,5 +1,9 @@
 #include "toolsupport/Heap.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +29,7 @@ std::unordered_map<void*, VectorBlock>& Vectors() {
   return *vectors;
 }
 
-// The row block of each lower triangle, by its row vector; never destroyed, so that a triangle
-// still allocated when a FATAL message ends the program stays reachable.
+// The row block of each lower triangle, by its row vector; never destroyed, as Vectors().
 std::unordered_map<void*, void*>& Triangles() {
   static auto* triangles = new std::unordered_map<void*, void*>;
   return *triangles;
@@ -122,6 +125,12 @@ void FreeMatrix(void* matrix) {
   void** rows = static_cast<void**>(matrix);
   for (int i = found->second.lo; i <= found->second.hi; ++i) FreeVector(rows[i]);
   FreeVector(matrix);
+}
+
+void ReturnLargeBlocks() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 }
 
 void HeapFailAfter(int count) { fail_countdown = count; }

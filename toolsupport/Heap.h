@@ -39,6 +39,11 @@ T** AllocLowerTriangle(int lo, int hi, std::string_view name) {
   return reinterpret_cast<T**>(AllocLowerTriangle(lo, hi, sizeof(T), name));
 }
 
+// From now on every block of 128 KiB or more is mapped on its own and given back to the system
+// when freed, so that freed buffers do not add to the peak memory of a later stage (the C
+// library otherwise raises this limit when the first large block is freed).
+void ReturnLargeBlocks();
+
 // Test mode: the count-th allocation from now (1 = the next one) is refused as if the heap were
 // exhausted. 0 turns the test mode off.
 void HeapFailAfter(int count);

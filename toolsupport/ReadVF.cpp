@@ -1,16 +1,22 @@
 #include "toolsupport/ReadVF.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "toolsupport/Message.h"
+#include "toolsupport/Parallel.h"
 #include "toolsupport/Texts.h"
 #include "toolsupport/TextNumbers.h"
 
@@ -109,84 +115,277 @@ void ReadHeader(const std::string& path, VFHeader& header) {
   CheckFileHolds(path, file.get(), header);
 }
 
-// The body's values in file order, from either form; every failure names the value.
-class BodySource {
+// The body in file order is N areas, N rows of N view factors and N emittances: value v (from 0)
+// is element v % N + 1 of block v / N (0 the areas, 1..N the rows, N + 1 the emittances). The
+// reading is shared among threads; the values stored and the first failure reported are those of
+// reading value after value, block after block: a block's missing value before any non-finite
+// value of that block, a non-finite value before anything in a later block.
+class Body {
  public:
-  BodySource(const std::string& path, const VFHeader& header) : path_(path), n_(header.surface_count) {
-    if (header.format == VF_TEXT) {
-      file_ = OpenOrDie(path, "r");
-      text_ = std::make_unique<TextNumbers>(file_.get());
-      text_->SkipLine();
-    } else {
-      file_ = OpenOrDie(path, "rb");
-      CheckBinarySize();
-      std::fseek(file_.get(), VF_HEADER_BYTES, SEEK_SET);
+  Body(const std::string& path, const VFHeader& header, float* area, float* emit, double** G, float** F,
+       bool vf_layout)
+      : path_(path), n_(header.surface_count), area_(area), emit_(emit), G_(G), F_(F), vf_layout_(vf_layout),
+        needed_(static_cast<long long>(n_) * n_ + 2LL * n_), threads_(VFThreads(n_)) {}
+
+  void ReadText() {
+    File file = OpenOrDie(path_, "r");
+    TextSource source(file.get(), threads_);
+    std::vector<std::vector<float>> values(threads_);
+    std::vector<TextNumbers::Result> results(threads_);
+    long long have = 0;
+    while (have < needed_) {
+      std::vector<Piece> pieces = source.NextPieces();
+      if (pieces.empty()) Missing(have, "ends");
+      RunParallel(static_cast<int>(pieces.size()), [&](int t) {
+        values[t].clear();
+        results[t] = TextNumbers::ParseAll(pieces[t].first, pieces[t].last, values[t]);
+      });
+      // Values before the first field that is not a number, and where each piece's values go.
+      std::vector<long long> base(pieces.size());
+      long long end = have;
+      bool bad = false;
+      for (std::size_t t = 0; t < pieces.size() && !bad; ++t) {
+        base[t] = end;
+        end += static_cast<long long>(values[t].size());
+        bad = results[t] == TextNumbers::Result::NotANumber;
+      }
+      const long long stored = std::min(end, needed_);
+      StoreParallel(values, base, stored);
+      have = end;
+      ReportNonFinite(std::min(have, needed_));
+      if (bad && have < needed_) Missing(have, "has no number");
     }
   }
 
-  // Reads n values of one block of the body (part names the block, row its row or 0).
-  void Read(float* values, int n, const char* part, int row) {
-    if (!text_) {
-      if (ReadFloatsLE(file_.get(), values, n) != static_cast<std::size_t>(n)) Missing(part, row, 1, "ends");
-      CheckFinite(values, n, part, row);
-      return;
-    }
-    for (int k = 0; k < n; ++k) {
-      switch (text_->Next(values[k])) {
-        case TextNumbers::Result::Number: break;
-        case TextNumbers::Result::End: Missing(part, row, k + 1, "ends"); break;
-        case TextNumbers::Result::NotANumber: Missing(part, row, k + 1, "has no number"); break;
+  void ReadBinary() {
+    File file = OpenOrDie(path_, "rb");
+    CheckBinarySize(file.get());
+    const int fd = fileno(file.get());
+    std::vector<float> block(n_);
+    ReadBinaryBlockOrDie(fd, 0, block.data());
+    Store(0, block.data(), n_);
+    ReportNonFinite(n_);
+    // The rows, one at a time from a shared counter; the first row that cannot be read is kept.
+    std::atomic<int> next{1};
+    RunParallel(threads_, [&](int) {
+      std::vector<float> row(n_);
+      for (int i; (i = next.fetch_add(1)) <= n_;) {
+        if (ReadBinaryBlock(fd, i, row.data())) {
+          Store(static_cast<long long>(i) * n_, row.data(), n_);
+          continue;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (first_unread_row_ == 0 || i < first_unread_row_) first_unread_row_ = i;
       }
-    }
-    CheckFinite(values, n, part, row);
+    });
+    const long long rows_end = static_cast<long long>(n_ + 1) * n_;
+    if (first_unread_row_ > 0) Missing(static_cast<long long>(first_unread_row_) * n_, "ends");
+    ReportNonFinite(rows_end);
+    ReadBinaryBlockOrDie(fd, n_ + 1, block.data());
+    Store(rows_end, block.data(), n_);
+    ReportNonFinite(needed_);
   }
 
  private:
-  void CheckBinarySize() {
+  struct Piece {
+    const char* first;
+    const char* last;
+  };
+
+  // The text after the header line, handed out in chunks cut at white space into one piece per
+  // thread; a field cut by the end of a chunk is carried into the next one.
+  class TextSource {
+   public:
+    TextSource(FILE* file, int pieces)
+        : file_(file), pieces_(pieces), chunk_(VFChunkBytes()), buffer_(chunk_ + TEXT_FIELD_LIMIT) {}
+
+    // The next chunk's pieces; none at the end of the text.
+    std::vector<Piece> NextPieces() {
+      std::vector<Piece> pieces;
+      for (;;) {
+        std::memmove(buffer_.data(), buffer_.data() + carry_begin_, carry_end_ - carry_begin_);
+        std::size_t end = carry_end_ - carry_begin_;
+        carry_begin_ = carry_end_ = 0;
+        if (at_eof_ && end == 0) return pieces;
+        // The carried part of a field is shorter than the limit, so a whole chunk always fits.
+        std::size_t got = at_eof_ ? 0 : std::fread(buffer_.data() + end, 1, chunk_, file_);
+        if (got < chunk_) at_eof_ = true;
+        std::size_t begin = 0;
+        end += got;
+        if (!past_header_) {
+          const void* newline = std::memchr(buffer_.data(), '\n', end);
+          if (!newline) {
+            if (at_eof_) return pieces;
+            continue;
+          }
+          past_header_ = true;
+          begin = static_cast<const char*>(newline) - buffer_.data() + 1;
+        }
+        // The chunk ends after its last white space unless the text ends; a field that has grown to
+        // the limit without ending is refused at its start whatever follows, so it ends the chunk.
+        std::size_t cut = end;
+        if (!at_eof_) {
+          while (cut > begin && !IsSpace(buffer_[cut - 1])) --cut;
+          if (end - cut >= TEXT_FIELD_LIMIT) cut = end;
+          carry_begin_ = cut;
+          carry_end_ = end;
+        }
+        if (cut == begin && !at_eof_) continue;  // only part of a field so far
+        Split(begin, cut, pieces);
+        return pieces;
+      }
+    }
+
+   private:
+    // Pieces of about equal size, each ending after white space (or at `last`).
+    void Split(std::size_t first, std::size_t last, std::vector<Piece>& pieces) const {
+      const char* data = buffer_.data();
+      std::size_t start = first;
+      for (int k = 1; k <= pieces_; ++k) {
+        std::size_t stop = k == pieces_ ? last : first + (last - first) / pieces_ * k;
+        stop = std::max(stop, start);
+        while (stop < last && !IsSpace(data[stop])) ++stop;
+        pieces.push_back({data + start, data + stop});
+        start = stop;
+      }
+    }
+
+    FILE* file_;
+    int pieces_;
+    std::size_t chunk_;
+    std::vector<char> buffer_;
+    std::size_t carry_begin_ = 0, carry_end_ = 0;
+    bool at_eof_ = false;
+    bool past_header_ = false;
+  };
+
+  static bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+  // Stores values[t] (value base[t] onwards) below `stored`: the areas first, on this thread, as the
+  // exchange areas of the rows need them; then the rest with one thread per piece.
+  void StoreParallel(const std::vector<std::vector<float>>& values, const std::vector<long long>& base,
+                     long long stored) {
+    const int pieces = static_cast<int>(base.size());
+    std::vector<int> skip(pieces, 0);
+    for (int t = 0; t < pieces; ++t) {
+      const long long areas = std::min<long long>(n_, stored) - base[t];
+      if (areas <= 0) break;
+      skip[t] = static_cast<int>(std::min<long long>(areas, static_cast<long long>(values[t].size())));
+      Store(base[t], values[t].data(), skip[t]);
+    }
+    RunParallel(pieces, [&](int t) {
+      const long long first = base[t] + skip[t];
+      const long long count = std::min(stored, base[t] + static_cast<long long>(values[t].size())) - first;
+      if (count > 0) Store(first, values[t].data() + skip[t], static_cast<int>(count));
+    });
+  }
+
+  // Stores `count` values from value `first` on (within one thread's share), and notes the first
+  // of them that is not finite.
+  void Store(long long first, const float* values, int count) {
+    long long non_finite = -1;
+    for (int k = 0; k < count;) {
+      const long long v = first + k;
+      const int block = static_cast<int>(v / n_);
+      const int column = static_cast<int>(v % n_);
+      const int take = std::min(count - k, n_ - column);
+      const float* x = values + k;
+      for (int c = 0; c < take && non_finite < 0; ++c) {
+        if (!std::isfinite(x[c])) non_finite = v + c;
+      }
+      if (block == 0) {
+        std::copy(x, x + take, area_ + 1 + column);
+      } else if (block == n_ + 1) {
+        std::copy(x, x + take, emit_ + 1 + column);
+      } else if (vf_layout_) {
+        std::copy(x, x + take, F_[block] + 1 + column);
+      } else {
+        // Exchange areas keep the lower triangle only: G[i][j] = F(i,j) * area(i), j <= i.
+        double* g = G_[block];
+        const double a = area_[block];
+        const int stop = std::min(take, block - column);
+        for (int c = 0; c < stop; ++c) g[column + 1 + c] = static_cast<double>(x[c]) * a;
+      }
+      k += take;
+    }
+    if (non_finite < 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (first_non_finite_ < 0 || non_finite < first_non_finite_) first_non_finite_ = non_finite;
+  }
+
+  // Reports the first non-finite value once every value of its block has been read (`have`).
+  void ReportNonFinite(long long have) {
+    if (first_non_finite_ < 0) return;
+    const long long block_end = (first_non_finite_ / n_ + 1) * n_;
+    if (block_end > have) return;
+    const int block = static_cast<int>(first_non_finite_ / n_);
+    const int column = static_cast<int>(first_non_finite_ % n_) + 1;
+    std::string value = block >= 1 && block <= n_ ? ValueName("view factor", block, column)
+                                                  : ValueName(block == 0 ? "area" : "emittance", column, 0);
+    Fatal(__FILE__, __LINE__, {"VF file ", path_, ": ", value, " is not a finite single-precision number"});
+  }
+
+  // FATAL for value v, which the file does not hold ("ends") or does not hold as a number; a
+  // non-finite value of an earlier block comes first.
+  [[noreturn]] void Missing(long long v, const char* what) {
+    if (first_non_finite_ >= 0 && first_non_finite_ / n_ < v / n_) ReportNonFinite(first_non_finite_ / n_ * n_ + n_);
+    const int block = static_cast<int>(v / n_);
+    const int column = static_cast<int>(v % n_) + 1;
+    std::string value = block >= 1 && block <= n_ ? ValueName("view factor", block, column)
+                                                  : ValueName(block == 0 ? "area" : "emittance", column, 0);
+    Fatal(__FILE__, __LINE__, {"VF file ", path_, " ", what, " where ", value, " should be"});
+  }
+
+  // Block b of the binary form (n floats at byte 32 + 4 n b).
+  bool ReadBinaryBlock(int fd, int b, float* values) const {
+    const std::size_t bytes = 4 * static_cast<std::size_t>(n_);
+    off_t offset = static_cast<off_t>(VF_HEADER_BYTES) + static_cast<off_t>(bytes) * b;
+    auto* out = reinterpret_cast<char*>(values);
+    for (std::size_t done = 0; done < bytes;) {
+      const ssize_t got = pread(fd, out + done, bytes - done, offset + static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      done += static_cast<std::size_t>(got);
+    }
+    FloatsFromLE(values, n_);
+    return true;
+  }
+
+  void ReadBinaryBlockOrDie(int fd, int b, float* values) {
+    if (!ReadBinaryBlock(fd, b, values)) Missing(static_cast<long long>(b) * n_, "ends");
+  }
+
+  void CheckBinarySize(FILE* file) {
     struct stat st {};
-    if (fstat(fileno(file_.get()), &st) != 0 || !BinaryVFSizeIs(n_, static_cast<unsigned long long>(st.st_size))) {
+    if (fstat(fileno(file), &st) != 0 || !BinaryVFSizeIs(n_, static_cast<unsigned long long>(st.st_size))) {
       Message(MSG_FATAL, __FILE__, __LINE__,
               {"Binary VF file ", path_, " is ", SizeText(st), " bytes, not ", BinaryVFSizeText(n_), " for ",
                IntText(n_), " surfaces"});
     }
   }
 
-  // NaN, infinity or a text number beyond single precision would pass into every result it reaches.
-  void CheckFinite(const float* values, int n, const char* part, int row) {
-    for (int k = 0; k < n; ++k) {
-      if (std::isfinite(values[k])) continue;
-      std::string value = row > 0 ? ValueName(part, row, k + 1) : ValueName(part, k + 1, 0);
-      Fatal(__FILE__, __LINE__, {"VF file ", path_, ": ", value, " is not a finite single-precision number"});
-    }
-  }
-
-  [[noreturn]] void Missing(const char* part, int row, int column, const char* what) {
-    std::string value = row > 0 ? ValueName(part, row, column) : ValueName(part, column, 0);
-    Fatal(__FILE__, __LINE__, {"VF file ", path_, " ", what, " where ", value, " should be"});
-  }
-
   std::string path_;
   int n_;
-  File file_;
-  std::unique_ptr<TextNumbers> text_;
+  float* area_;
+  float* emit_;
+  double** G_;
+  float** F_;
+  bool vf_layout_;
+  long long needed_;
+  int threads_;
+  std::mutex mutex_;
+  long long first_non_finite_ = -1;
+  int first_unread_row_ = 0;
 };
 
 void ReadBody(const std::string& path, const VFHeader& header, float* area, float* emit, double** G, float** F,
               bool vf_layout) {
-  int n = header.surface_count;
-  BodySource body(path, header);
-  body.Read(area + 1, n, "area", 0);
-  std::vector<float> row(static_cast<std::size_t>(n) + 1);
-  for (int i = 1; i <= n; ++i) {
-    if (vf_layout) {
-      body.Read(F[i] + 1, n, "view factor", i);
-      continue;
-    }
-    // Exchange areas keep the lower triangle only: G[i][j] = F(i,j) * area(i), j <= i.
-    body.Read(row.data() + 1, n, "view factor", i);
-    for (int j = 1; j <= i; ++j) G[i][j] = static_cast<double>(row[j]) * area[i];
+  Body body(path, header, area, emit, G, F, vf_layout);
+  if (header.format == VF_TEXT) {
+    body.ReadText();
+  } else {
+    body.ReadBinary();
   }
-  body.Read(emit + 1, n, "emittance", 0);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "toolsupport/Heap.h"
+#include "toolsupport/Parallel.h"
+#include "toolsupport/TextNumbers.h"
 #include "toolsupport/TestFiles.h"
 
 namespace tools {
@@ -103,6 +106,153 @@ TEST(ReadVF, NumbersSpreadOverArbitraryLinesReadTheSame) {
     EXPECT_EQ(golden.emit[i], spread.emit[i]);
     for (int j = 1; j <= 2; ++j) EXPECT_EQ(golden.F[i][j], spread.F[i][j]);
   }
+}
+
+// A text VF file of n surfaces whose numbers come in assorted spellings and layouts: blanks, tabs,
+// carriage returns, empty lines, rows across lines, a sign that starts the next number without a
+// blank ("0.5-0.25"), text after the last value.
+std::string AssortedText(int n) {
+  unsigned seed = 5;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const char* formats[] = {"%g", "%.6f", "%.9g", "%+.3e", "%.2f"};
+  const char* gaps[] = {" ", "  ", "\t", "\r\n", "\n\n ", " \n"};
+  std::string text = "MIXED SPELL 0 1 0 " + std::to_string(n) + " and a note\n";
+  const long long count = static_cast<long long>(n) * n + 2LL * n;
+  for (long long k = 0; k < count; ++k) {
+    const unsigned r = next();
+    const double value = (r % 1000) / 997.0 * ((r >> 10) % 4 == 0 ? -1 : 1) * ((r >> 12) % 9 == 0 ? 1e5 : 1);
+    char number[64];
+    std::snprintf(number, sizeof number, formats[(r >> 14) % 5], value);
+    const bool glued = k > 0 && number[0] == '-' && (r >> 17) % 2 == 0;
+    if (!glued && k > 0) text += gaps[(r >> 18) % 6];
+    text += number;
+  }
+  return text + "\n trailing words that are never read\n";
+}
+
+// Every value of `b` equals that of `a` bit for bit.
+bool SameValues(const Loaded& a, const Loaded& b) {
+  auto same = [](const void* x, const void* y, std::size_t bytes) { return std::memcmp(x, y, bytes) == 0; };
+  const std::size_t n = static_cast<std::size_t>(a.n);
+  bool ok = a.n == b.n && same(a.area + 1, b.area + 1, 4 * n) && same(a.emit + 1, b.emit + 1, 4 * n);
+  for (int i = 1; ok && i <= a.n; ++i) ok = same(a.F[i] + 1, b.F[i] + 1, 4 * n) && same(a.G[i] + 1, b.G[i] + 1, 8 * i);
+  return ok;
+}
+
+// The text is cut into chunks and pieces read on several threads: every value as one number after
+// another reads it, for any count of threads and any size of chunk.
+TEST(ReadVF, TheSameValuesOnAnyNumberOfThreadsAndChunks) {
+  TempDir dir;
+  const int n = 23;
+  const std::string text = AssortedText(n);
+  WriteBytes(dir.File("mixed.txt"), text);
+  // The reference: the numbers one after another through TextNumbers.
+  std::vector<float> numbers;
+  {
+    FILE* stream = std::fopen(dir.File("mixed.txt").c_str(), "r");
+    TextNumbers reader(stream);
+    reader.SkipLine();
+    float value;
+    while (numbers.size() < static_cast<std::size_t>(n * n + 2 * n) && reader.Next(value) == TextNumbers::Result::Number)
+      numbers.push_back(value);
+    std::fclose(stream);
+  }
+  ASSERT_EQ(static_cast<std::size_t>(n * n + 2 * n), numbers.size());
+  SetVFThreads(1);
+  const Loaded one(dir.File("mixed.txt"));
+  for (int j = 1; j <= n; ++j) {
+    EXPECT_EQ(numbers[j - 1], one.area[j]);
+    EXPECT_EQ(numbers[n + n * n + j - 1], one.emit[j]);
+    for (int i = 1; i <= n; ++i) ASSERT_EQ(numbers[n + (i - 1) * n + j - 1], one.F[i][j]) << i << "," << j;
+  }
+  struct Split {
+    int threads;
+    std::size_t chunk;
+  } splits[] = {{2, 0}, {3, 61}, {4, 509}, {7, 4096}, {16, 1000}};
+  for (const Split& split : splits) {
+    SetVFThreads(split.threads);
+    SetVFChunkBytes(split.chunk);
+    const Loaded many(dir.File("mixed.txt"));
+    EXPECT_TRUE(SameValues(one, many)) << split.threads << " threads, chunks of " << split.chunk;
+  }
+  // The binary form read on several threads.
+  std::string bin = "MIXED SPELL 1 1 0 23" + std::string(10, ' ') + "\r\n";
+  for (float v : numbers) bin.append(reinterpret_cast<const char*>(&v), 4);
+  WriteBytes(dir.File("mixed.bin"), bin);
+  for (int threads : {1, 5}) {
+    SetVFThreads(threads);
+    const Loaded binary(dir.File("mixed.bin"));
+    EXPECT_TRUE(SameValues(one, binary)) << threads << " threads";
+  }
+  SetVFThreads(0);
+  SetVFChunkBytes(0);
+}
+
+// Reads `path` (up to three surfaces) on `threads` threads in chunks of `chunk` bytes.
+void ReadSplit(const std::string& path, int threads, std::size_t chunk) {
+  SetVFThreads(threads);
+  SetVFChunkBytes(chunk);
+  VFHeader header;
+  ReadVF(path, header, nullptr, nullptr, nullptr, nullptr, true, false);
+  float area[4], emit[4], rows[4][4];
+  float* F[4] = {nullptr, rows[1], rows[2], rows[3]};
+  ReadVF(path, header, area, emit, nullptr, F, false, true);
+}
+
+// Whatever the threads and chunks, the failure reported is the first that reading one value after
+// another meets: a missing value before a non-finite one of the same block, a non-finite value
+// before anything in a later block; nothing after the last value counts.
+TEST(ReadVFDeathTest, TheFirstFailureOnAnyNumberOfThreadsAndChunks) {
+  TempDir dir;
+  const std::string pad(60, ' ');  // keeps every file above the smallest size for three surfaces
+  const std::string head = "ORDER TEST 0 1 0 3\n";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string message;  // after "FATAL VF file <path>"
+  };
+  const Case cases[] = {
+      {"nan-then-word", "1 2 3\n0 nan 0\n0 word 0\n0 0 0\n1 1 1\n",
+       ": view factor (1,2) is not a finite single-precision number"},
+      {"nan-word-same-row", "1 2 3\n0 0 0\ninf 0 x\n0 0 0\n1 1 1\n",
+       " has no number where view factor (2,3) should be"},
+      {"nan-then-end", "1 2 3\n0 0 0\n0 nan" + pad, " ends where view factor (2,3) should be"},
+      {"area-nan-row-word", "1 1e39 3\nword 0 0\n0 0 0\n0 0 0\n1 1 1\n",
+       ": area 2 is not a finite single-precision number"},
+      {"long-field", "1 2 3\n0." + std::string(70000, '0') + "1 0 0\n", " has no number where view factor (1,1) should be"},
+      {"glued", "1 2 3\n0.5-0.25 0\n0 0 0\n0 0 0\n1 1-1e40\n", ": emittance 3 is not a finite single-precision number"},
+      {"emit-end", "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1" + pad, " ends where emittance 3 should be"},
+  };
+  struct Split {
+    int threads;
+    std::size_t chunk;
+  } splits[] = {{1, 0}, {3, 17}, {8, 40}};
+  for (const Case& c : cases) {
+    const std::string path = dir.File(c.name);
+    WriteBytes(path, head + c.body);
+    for (const Split& split : splits) {
+      EXPECT_EXIT(ReadSplit(path, split.threads, split.chunk), ExitedWithCode(2),
+                  "^FATAL VF file " + path + EscapeRegex(c.message) + "\n$")
+          << c.name << ", " << split.threads << " threads, chunks of " << split.chunk;
+    }
+  }
+  // Text after the last value is never read; two non-finite rows of the binary form: the first.
+  WriteBytes(dir.File("tail.txt"), head + "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1 nan word\n");
+  std::string bin = "ORDER TEST 1 1 0 3" + std::string(12, ' ') + "\r\n" + std::string(60, '\0');
+  const char nan_bits[4] = {0, 0, '\xc0', '\x7f'};
+  bin.replace(VF_HEADER_BYTES + 4 * 11, 4, nan_bits, 4);  // view factor (3,3)
+  bin.replace(VF_HEADER_BYTES + 4 * 7, 4, nan_bits, 4);   // view factor (2,2)
+  WriteBytes(dir.File("two.bin"), bin);
+  for (const Split& split : splits) {
+    ReadSplit(dir.File("tail.txt"), split.threads, split.chunk);
+    EXPECT_EXIT(ReadSplit(dir.File("two.bin"), split.threads, split.chunk), ExitedWithCode(2),
+                "^FATAL VF file .*two.bin: view factor \\(2,2\\) is not a finite single-precision number\n$");
+  }
+  SetVFThreads(0);
+  SetVFChunkBytes(0);
 }
 
 TEST(ReadVF, HeaderOnlyReadOfBinaryStopsAtByte31) {

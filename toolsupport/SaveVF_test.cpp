@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 
 #include "toolsupport/Heap.h"
+#include "toolsupport/Parallel.h"
+#include "toolsupport/VFFile.h"
 #include "toolsupport/ReadVF.h"
 #include "toolsupport/TestFiles.h"
 
@@ -112,6 +117,79 @@ TEST(SaveVF, RoundTripsThroughReadVF) {
   FreeVector(row);
   FreeVector(emit);
   FreeVector(area);
+}
+
+// An exchange-area triangle of n surfaces with values of assorted sizes and signs.
+struct Assorted {
+  explicit Assorted(int n) : n(n) {
+    unsigned seed = 99;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return (seed >> 8) / 16777216.0;
+    };
+    for (int i = 1; i <= n; ++i) {
+      area[i] = static_cast<float>(0.01 + 50 * next());
+      emit[i] = static_cast<float>(next());
+      for (int j = 1; j <= i; ++j) G[i][j] = (next() - 0.2) * area[i] * (j % 7 == 0 ? 1e4 : 1.0);
+    }
+  }
+  ~Assorted() {
+    FreeMatrix(G);
+    FreeVector(row);
+    FreeVector(emit);
+    FreeVector(area);
+  }
+  int n;
+  float* area = AllocVector<float>(1, n, "area");
+  float* emit = AllocVector<float>(1, n, "emit");
+  float* row = AllocVector<float>(1, n, "vtmp");
+  double** G = AllocLowerTriangle<double>(1, n, "AF");
+};
+
+// The rows are formed on several threads and written in order: the same bytes for any count.
+TEST(SaveVF, TheSameBytesOnAnyNumberOfThreads) {
+  TempDir dir;
+  Assorted vf(45);  // six blocks of rows, the last one short
+  for (int format : {0, 1}) {
+    std::string one;
+    for (int threads : {1, 2, 3, 8, 40}) {
+      SetVFThreads(threads);
+      std::string path = dir.File("t" + std::to_string(threads));
+      SaveVF(path, "MANY", "ROWS", format, 1, 1, vf.n, vf.area, vf.emit, vf.G, vf.row);
+      if (threads == 1) one = ReadBytes(path);
+      EXPECT_EQ(one, ReadBytes(path)) << "format " << format << ", threads " << threads;
+    }
+    SetVFThreads(0);
+    // Row 9 of the text form, from the view factors as the one-thread form computes them.
+    if (format == 0) {
+      std::string line;
+      for (int j = 1; j <= vf.n; ++j) {
+        if (j > 1) line += ' ';
+        AppendFloatFixed(line, static_cast<float>((1.0 / vf.area[9]) * (j <= 9 ? vf.G[9][j] : vf.G[j][9])), 6);
+      }
+      EXPECT_NE(std::string::npos, one.find("\n" + line + "\n"));
+    }
+  }
+}
+
+// A write that fails while the rows are being formed on several threads: FATAL, the workers
+// stopped, the existing file kept.
+void SaveOnAFullDisk(const std::string& path) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit small = {20000, 20000};  // files end after 20 kB
+  setrlimit(RLIMIT_FSIZE, &small);
+  SetVFThreads(4);
+  Assorted vf(200);
+  SaveVF(path, "MANY", "ROWS", 0, 1, 1, vf.n, vf.area, vf.emit, vf.G, vf.row);
+}
+
+TEST(SaveVFDeathTest, AFailedWriteOnSeveralThreadsKeepsTheExistingFile) {
+  TempDir dir;
+  std::string path = dir.File("keep.vf");
+  testing::WriteBytes(path, "precious");
+  EXPECT_EXIT(SaveOnAFullDisk(path), ExitedWithCode(2), "^FATAL Failed to write VF file: .*keep.vf\n$");
+  EXPECT_EQ("precious", ReadBytes(path));
+  EXPECT_EQ(1, testing::EntryCount(dir.path()));
 }
 
 TEST(SaveVF, ReplacesAnExistingFileKeepingItsPermissions) {

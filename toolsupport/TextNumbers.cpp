@@ -8,10 +8,26 @@
 namespace tools {
 namespace {
 
-constexpr std::size_t BUFFER_BYTES = 1 << 16;
+constexpr std::size_t BUFFER_BYTES = TEXT_FIELD_LIMIT;
 
 // The white space of the "C" locale, as fscanf skips it.
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Parses from the start of the field [first, last), as strtof would, so that "0.5-0.3" gives two
+// numbers: the end of the number read, or nullptr when the field does not begin with one.
+const char* ParseField(const char* first, const char* last, float& value) {
+  const char* digits = first;
+  if (digits < last && *digits == '+') ++digits;
+  if (digits < last && *digits == '-' && first != digits) return nullptr;
+  auto [ptr, error] = std::from_chars(digits, last, value);
+  if (error == std::errc::invalid_argument) return nullptr;
+  if (error == std::errc::result_out_of_range) {
+    // from_chars refuses values beyond float's range; strtof gives infinity or a tiny value.
+    std::string field(digits, ptr);
+    value = std::strtof(field.c_str(), nullptr);
+  }
+  return ptr;
+}
 
 }  // namespace
 
@@ -41,7 +57,6 @@ void TextNumbers::SkipLine() {
   }
 }
 
-// Parses from the start of the field, as strtof would, so that "0.5-0.3" gives two numbers.
 TextNumbers::Result TextNumbers::Next(float& value) {
   for (;;) {
     while (begin_ < end_ && IsSpace(buffer_[begin_])) ++begin_;
@@ -59,20 +74,29 @@ TextNumbers::Result TextNumbers::Next(float& value) {
   }
   // A field that fills the whole buffer without ending is refused rather than read in two parts.
   if (field_end == end_ && !at_eof_) return Result::NotANumber;
-  const char* first = buffer_.data() + begin_;
-  const char* last = buffer_.data() + field_end;
-  const char* digits = first;
-  if (digits < last && *digits == '+') ++digits;
-  if (digits < last && *digits == '-' && first != digits) return Result::NotANumber;
-  auto [ptr, error] = std::from_chars(digits, last, value);
-  if (error == std::errc::invalid_argument) return Result::NotANumber;
-  if (error == std::errc::result_out_of_range) {
-    // from_chars refuses values beyond float's range; strtof gives infinity or a tiny value.
-    std::string field(digits, ptr);
-    value = std::strtof(field.c_str(), nullptr);
-  }
-  begin_ = ptr - buffer_.data();
+  const char* end = ParseField(buffer_.data() + begin_, buffer_.data() + field_end, value);
+  if (!end) return Result::NotANumber;
+  begin_ = end - buffer_.data();
   return Result::Number;
+}
+
+TextNumbers::Result TextNumbers::ParseAll(const char* first, const char* last, std::vector<float>& values) {
+  const char* p = first;
+  for (;;) {
+    while (p < last && IsSpace(*p)) ++p;
+    if (p == last) return Result::Number;
+    const char* field_end = p;
+    while (field_end < last && !IsSpace(*field_end)) ++field_end;
+    if (static_cast<std::size_t>(field_end - p) >= TEXT_FIELD_LIMIT) return Result::NotANumber;
+    // Every number of the field: after a partial read the rest of the field is the next one.
+    while (p < field_end) {
+      float value;
+      const char* end = ParseField(p, field_end, value);
+      if (!end) return Result::NotANumber;
+      values.push_back(value);
+      p = end;
+    }
+  }
 }
 
 }  // namespace tools

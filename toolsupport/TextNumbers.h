@@ -1,10 +1,14 @@
 // Fast reading of white-space separated numbers from a text stream, value for value as fscanf "%f".
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
 namespace tools {
+
+// Fields of this many characters or more are refused (not read in two parts).
+constexpr std::size_t TEXT_FIELD_LIMIT = 1 << 16;
 
 class TextNumbers {
  public:
@@ -18,6 +22,11 @@ class TextNumbers {
 
   // Skips everything up to and including the next newline (or to the end).
   void SkipLine();
+
+  // The numbers of text[first, last) appended to `values`, exactly as Next reads them from a stream
+  // of these bytes; `last` must be the end of the data or lie at white space. Stops at the first
+  // field that is not a number: returns NotANumber then, else Number.
+  static Result ParseAll(const char* first, const char* last, std::vector<float>& values);
 
  private:
   bool Fill();  // moves unread bytes to the front and reads more; false at end of stream

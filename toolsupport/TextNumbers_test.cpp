@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -95,6 +96,26 @@ TEST(TextNumbers, FieldLongerThanTheBufferIsRefusedNotReadInTwoParts) {
     std::string text = std::string(c.blanks_before, ' ') + "0." + std::string(c.zeros, '0') + "1 2";
     EXPECT_EQ(c.values, ReadAll(text, last)) << c.blanks_before << " " << c.zeros;
     EXPECT_EQ(c.last, last) << c.blanks_before << " " << c.zeros;
+  }
+}
+
+// ParseAll on text in memory reads what Next reads from a stream of the same bytes.
+TEST(TextNumbers, ParseAllReadsAsNextDoes) {
+  const std::string texts[] = {
+      "1 2 3", "  \r\n\n", "1 x 3", "0.5-0.25 4", "1.5,2", "+-1", "1 -", "5.-3 1e5-2 +7", "1e39 -1e-50 nan",
+      std::string("1 \0 2", 5), "0." + std::string(65530, '0') + "1 2", "0." + std::string(65534, '0') + "1 2",
+      "3 0." + std::string(70000, '0') + "1",
+  };
+  for (const std::string& text : texts) {
+    TextNumbers::Result streamed;
+    const std::vector<float> want = ReadAll(text, streamed);
+    std::vector<float> values;
+    const TextNumbers::Result result = TextNumbers::ParseAll(text.data(), text.data() + text.size(), values);
+    EXPECT_EQ(want.size(), values.size()) << text.substr(0, 40);
+    for (std::size_t k = 0; k < std::min(want.size(), values.size()); ++k)
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(want[k]), std::bit_cast<std::uint32_t>(values[k])) << text.substr(0, 40);
+    EXPECT_EQ(streamed == TextNumbers::Result::End ? TextNumbers::Result::Number : streamed, result)
+        << text.substr(0, 40);
   }
 }
 

@@ -167,15 +167,19 @@ unsigned long long TextVFMinimumBytes(int n) {
   return 2 * numbers - 1;
 }
 
-std::size_t ReadFloatsLE(FILE* stream, float* values, std::size_t count) {
-  std::size_t got = std::fread(values, sizeof(float), count, stream);
+void FloatsFromLE(float* values, std::size_t count) {
   if constexpr (std::endian::native == std::endian::big) {
-    for (std::size_t k = 0; k < got; ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
       std::uint32_t bits = std::bit_cast<std::uint32_t>(values[k]);
       bits = (bits >> 24) | ((bits >> 8) & 0xff00u) | ((bits << 8) & 0xff0000u) | (bits << 24);
       values[k] = std::bit_cast<float>(bits);
     }
   }
+}
+
+std::size_t ReadFloatsLE(FILE* stream, float* values, std::size_t count) {
+  std::size_t got = std::fread(values, sizeof(float), count, stream);
+  FloatsFromLE(values, got);
   return got;
 }
 

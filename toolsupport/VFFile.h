@@ -56,6 +56,8 @@ std::string BinaryVFSizeText(int n);
 // the next). Fits in 64 bits for every int n.
 unsigned long long TextVFMinimumBytes(int n);
 
+// Turns `count` values read as little-endian IEEE single precision into this machine's floats.
+void FloatsFromLE(float* values, std::size_t count);
 // Reads `count` little-endian IEEE single-precision values; returns the number read completely.
 std::size_t ReadFloatsLE(FILE* stream, float* values, std::size_t count);
 // Writes `count` values as little-endian IEEE single precision; false on a write error.

@@ -153,6 +153,7 @@ int RunTolvane(int argc, char** argv) {
     return 1;
   }
   if (tools::AnswerInfoOption(argc, argv, "Tolvane", kHelp)) return 0;
+  tools::ReturnLargeBlocks();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string check_path;
   int status = 0;

@@ -4,6 +4,7 @@
 //   emittance_benchmark --make-vf N path             writes a binary VF enclosure of N surfaces
 //   emittance_benchmark --stages path                wall time of each stage of a run on it
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "tools/emittance/enclosure.h"
 #include "tools/emittance/gray_exchange.h"
 #include "tools/emittance/test_matrices.h"
+#include "toolsupport/Heap.h"
 #include "toolsupport/ReadVF.h"
 #include "toolsupport/SaveVF.h"
 
@@ -25,7 +27,7 @@ namespace {
 template <class Exchange>
 void RunExchange(benchmark::State& state, Exchange exchange) {
   const int n = static_cast<int>(state.range(0));
-  const Enclosure start = RandomEnclosure(n, 7u);
+  const Enclosure start = RandomEnclosure(n, 7u, true);
   for (auto _ : state) {
     state.PauseTiming();
     Enclosure e(start);
@@ -62,7 +64,7 @@ BENCHMARK(GrayThreads)->ArgsProduct({{250, 500, 1000}, {1, 2, 3, 4, 6, 8, 12, 15
 // One plain pass over the lower triangle: every row summed in order.
 void PlainPass(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const Enclosure e = RandomEnclosure(n, 7u);
+  const Enclosure e = RandomEnclosure(n, 7u, true);
   for (auto _ : state) {
     double total = 0;
     for (int i = 1; i <= n; ++i) {
@@ -77,7 +79,7 @@ void PlainPass(benchmark::State& state) {
 // The row sums in their prescribed order (stored row, then stored column), as the summaries use.
 void RowSumsPass(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const Enclosure e = RandomEnclosure(n, 7u);
+  const Enclosure e = RandomEnclosure(n, 7u, true);
   std::vector<double> sums(n + 1);
   for (auto _ : state) {
     std::fill(sums.begin(), sums.end(), 0.0);
@@ -89,7 +91,7 @@ void RowSumsPass(benchmark::State& state) {
 // The straightforward sweep: the stored column walked down the separately allocated rows.
 void SweepPlain(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  Enclosure e = RandomEnclosure(n, 7u);
+  Enclosure e = RandomEnclosure(n, 7u, true);
   for (auto _ : state) {
     for (int i = 1; i <= n; ++i) {
       double sum = 0;
@@ -107,7 +109,7 @@ void SweepPlain(benchmark::State& state) {
 // into no log); the difference between 11 and 1 sweeps, divided by 10, is the cost of a sweep.
 void SweepNormalize(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  Enclosure e = RandomEnclosure(n, 7u);
+  Enclosure e = RandomEnclosure(n, 7u, true);
   std::vector<float> unit(n + 1, 1.0f);
   for (auto _ : state) Normalize(n, unit.data(), e.area.data(), e.G, 0.0f, static_cast<int>(state.range(1)));
 }
@@ -119,7 +121,7 @@ BENCHMARK(SweepNormalize)->Args({4000, 1})->Args({4000, 11})->Unit(benchmark::kM
 
 // A closed enclosure: the random exchange areas normalised so that every row sums to its area.
 int MakeVF(int n, const char* path) {
-  Enclosure e = RandomEnclosure(n, 7u);
+  Enclosure e = RandomEnclosure(n, 7u, true);
   std::vector<float> unit(n + 1, 1.0f), row(n + 1);
   Normalize(n, unit.data(), e.area.data(), e.G, 1e-9f, 100);
   tools::SaveVF(path, "BENCH", "ENCL", 1, 1, 0, n, e.area.data(), e.emit.data(), e.G, row.data());
@@ -128,17 +130,25 @@ int MakeVF(int n, const char* path) {
 
 // Wall time of each stage of a Tolvane run on the binary VF file at `path` (made by --make-vf).
 int Stages(const char* path) {
+  tools::ReturnLargeBlocks();  // as Tolvane does
   tools::VFHeader h;
   auto start = std::chrono::steady_clock::now();
-  std::vector<std::pair<const char*, double>> times;
+  struct Lap {
+    const char* stage;
+    double seconds;
+    long peak_kib;  // the process's peak resident size at the end of the stage
+  };
+  std::vector<Lap> times;
   auto lap = [&](const char* stage) {
     const auto now = std::chrono::steady_clock::now();
-    times.emplace_back(stage, std::chrono::duration<double>(now - start).count());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    times.push_back({stage, std::chrono::duration<double>(now - start).count(), usage.ru_maxrss});
     start = now;
   };
   tools::ReadVF(path, h, nullptr, nullptr, nullptr, nullptr, true, false);
   const int n = h.surface_count;
-  Enclosure e(n);
+  Enclosure e(n, true);
   tools::ReadVF(path, h, e.area.data(), e.emit.data(), e.G, nullptr, false, false);
   lap("ReadVF");
   std::vector<float> unit(n + 1, 1.0f), row(n + 1);
@@ -157,8 +167,10 @@ int Stages(const char* path) {
   lap("SaveVF");
   std::remove(out.c_str());
   double total = 0;
-  for (const auto& t : times) total += t.second;
-  for (const auto& t : times) std::printf("%-36s %8.3f s %6.1f %%\n", t.first, t.second, 100 * t.second / total);
+  for (const auto& t : times) total += t.seconds;
+  for (const auto& t : times)
+    std::printf("%-36s %8.3f s %6.1f %%  peak %6.1f MiB\n", t.stage, t.seconds, 100 * t.seconds / total,
+                t.peak_kib / 1024.0);
   std::printf("%-36s %8.3f s  (threads %d)\n", "total", total, ExchangeThreads(n));
   return 0;
 }

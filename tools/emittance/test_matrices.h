@@ -11,16 +11,23 @@ namespace tolvane {
 
 struct Enclosure {
   int n = 0;
+  bool packed = false;
   std::vector<float> area, emit;  // 1-based: element 0 unused
   double** G = nullptr;           // lower triangle only (row i over 1..i): A_i F(i,j)
 
-  explicit Enclosure(int surfaces) : n(surfaces), area(n + 1), emit(n + 1) {
-    // Rows of their own that end at the diagonal: the sanitizer build catches any access past it.
+  // Rows of their own that end at the diagonal, so that the sanitizer build catches any access
+  // past it; `packed`: the program's own layout (AllocLowerTriangle), for the benchmarks.
+  explicit Enclosure(int surfaces, bool packed_rows = false)
+      : n(surfaces), packed(packed_rows), area(n + 1), emit(n + 1) {
+    if (packed) {
+      G = tools::AllocLowerTriangle<double>(1, n, "AF");
+      return;
+    }
     G = tools::AllocVector<double*>(1, n, "AF");
     for (int i = 1; i <= n; ++i) G[i] = tools::AllocVector<double>(1, i, "AF");
   }
   ~Enclosure() { tools::FreeMatrix(G); }
-  Enclosure(const Enclosure& other) : Enclosure(other.n) {
+  Enclosure(const Enclosure& other) : Enclosure(other.n, other.packed) {
     area = other.area;
     emit = other.emit;
     for (int i = 1; i <= n; ++i)
@@ -39,8 +46,8 @@ struct Enclosure {
 
 // A reciprocal enclosure-like matrix from a fixed pseudo-random sequence: rows sum to at most
 // their areas, emittances within 0.05..0.95.
-inline Enclosure RandomEnclosure(int n, unsigned seed) {
-  Enclosure e(n);
+inline Enclosure RandomEnclosure(int n, unsigned seed, bool packed = false) {
+  Enclosure e(n, packed);
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return (seed >> 8) / 16777216.0;
