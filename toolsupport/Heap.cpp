@@ -29,7 +29,7 @@ std::unordered_map<void*, VectorBlock>& Vectors() {
   return *vectors;
 }
 
-// The row block of each lower triangle, by its row vector; never destroyed, as Vectors().
+// The row block of each lower triangle, by its row vector (never destroyed either).
 std::unordered_map<void*, void*>& Triangles() {
   static auto* triangles = new std::unordered_map<void*, void*>;
   return *triangles;
