@@ -26,8 +26,8 @@ TEST(WindowRun, DrawingEqualsTheHeadlessPictureUnderXvfb) {
   EXPECT_EQ(0, status) << output;
 }
 
-// The same with the mouse: wheel, middle-button drag and a pick by click
-// (see inspect_xvfb_check.sh).
+// The same with the mouse: wheel, middle-button drag, a pick by click and
+// an orbit by left-button drag (see inspect_xvfb_check.sh).
 TEST(WindowRun, MouseGivesTheHeadlessPictureUnderXvfb) {
   const std::string work = testing::TempDir() + "/inspect_xvfb_" + std::to_string(getpid());
   const std::string command = std::string("bash ") + SOURCE_DIR +

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs Glarion in a real SDL window on a private Xvfb server, draws a model
-# with keys, then zooms with the wheel, pans with a middle-button drag and
-# picks a surface with a click, all through xdotool, and checks that the
-# window shows the same pixels as the headless run of the same steps.
+# with keys, then zooms with the wheel, pans with a middle-button drag,
+# picks a surface with a click and turns the view with a left-button drag,
+# all through xdotool, and checks that the window shows the same pixels as
+# the headless run of the same steps.
 # Usage: inspect_xvfb_check.sh GLARION MODEL WORKDIR. Exit 0 = same,
 # 77 = cannot run here (no Xvfb or tools), anything else = a difference.
 set -u
@@ -21,10 +22,11 @@ xvfb_start
 
 # The headless pictures: drawn, then after the mouse steps.
 "$prog" --headless --keys "Down Down Down Enter" --picture drawn.png model.vs >headless.txt 2>&1
-"$prog" --headless --keys "Down Down Down Enter wheel:400,200:2 drag:300,300:340,260:middle click:380,250" \
-  --picture mouse.png model.vs >>headless.txt 2>&1
-[ -f drawn.png ] && [ -f mouse.png ] || fail "headless runs wrote no pictures: $(cat headless.txt)"
+"$prog" --headless --keys "Down Down Down Enter wheel:400,200:2 drag:300,300:340,260:middle click:380,250
+  shot:mouse.png drag:450,300:500,280" --picture orbit.png model.vs >>headless.txt 2>&1
+[ -f drawn.png ] && [ -f mouse.png ] && [ -f orbit.png ] || fail "headless runs wrote no pictures: $(cat headless.txt)"
 /usr/bin/compare -metric AE drawn.png mouse.png null: 2>/dev/null && fail "the mouse steps changed nothing"
+/usr/bin/compare -metric AE mouse.png orbit.png null: 2>/dev/null && fail "the left drag changed nothing"
 
 # Captures the window (bounded polling) until it shows the picture $1.
 wait_for_picture() {
@@ -61,12 +63,15 @@ xdotool mousemove --window "$wid" $(at 300 300) mousedown 2 mousemove --window "
   mousemove --window "$wid" $(at 340 260) mouseup 2
 xdotool mousemove --window "$wid" $(at 380 250) click 1
 wait_for_picture mouse.png
+xdotool mousemove --window "$wid" $(at 450 300) mousedown 1 mousemove --window "$wid" $(at 480 290) \
+  mousemove --window "$wid" $(at 500 280) mouseup 1
+wait_for_picture orbit.png
 xdotool key --delay 30 ctrl+c
 for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
 wait "$program"
 status=$?
 program=
 [ "$status" = 0 ] || fail "Ctrl-C ended Glarion with status $status"
-echo "window equals the headless picture after wheel, middle drag and click"
+echo "window equals the headless pictures after wheel, middle drag, click and left drag"
 cd / && rm -rf "$work"
 exit 0
