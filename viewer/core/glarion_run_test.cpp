@@ -263,6 +263,9 @@ TEST_F(GlarionRun, AFileItWritesIsNeverOneItReads) {
   fs::create_hard_link(dir_ / "room.vs", dir_ / "hard.vs");
   fs::create_symlink("room.vs", dir_ / "link.vs");
   write_file(dir_ / "keys.txt", draw);
+  const fs::path help = fs::path(PROG_Glarion).parent_path() / "GLARION.HLP";  // the message file read
+  const std::string help_bytes = read_file(help);
+  fs::create_symlink(help, dir_ / "help.png");
   // The scratch file holds a key script, so that it may be named as a key file.
   const std::string scratch = "Enter";
   struct Case {
@@ -279,6 +282,7 @@ TEST_F(GlarionRun, AFileItWritesIsNeverOneItReads) {
       {{"--keys", "shot:link.vs " + draw, "room.vs"}, "", "Output file is the same file as input: link.vs"},
       {{"--keys-file", "keys.txt", "--picture", "keys.txt", "room.vs"}, "",
        "Output file is the same file as input: keys.txt"},
+      {{"--keys", draw, "--picture", "help.png", "room.vs"}, "", "Output file is the same file as input: help.png"},
       {{"--keys", draw, "--picture", "GLARION.LOG", "room.vs"}, "", "Output file is the viewer's log: GLARION.LOG"},
       {{"--keys", draw, "--sequence", "GLARION.WDW", "room.vs"}, "",
        "Output file is the viewer's scratch file: GLARION.WDW"},
@@ -299,6 +303,7 @@ TEST_F(GlarionRun, AFileItWritesIsNeverOneItReads) {
     EXPECT_EQ(room, read_file(dir_ / "room.vs"));
     EXPECT_EQ(draw, read_file(dir_ / "keys.txt"));
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.vs"));
+    EXPECT_EQ(help_bytes, read_file(help));
     if (c.message.starts_with("Input") && c.input.empty()) {
       EXPECT_EQ(room, r.log);
     }

@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "suite_version.h"
 #include "viewer/console/grcons.h"
 #include "viewer/core/geometry.h"
 #include "viewer/core/glarion.h"
@@ -16,7 +17,8 @@ namespace viewer {
 namespace {
 
 // The inputs other than the geometry file: key files and the message files
-// the console may read (current directory, the program's folder).
+// the console may read (current directory, the program's folder, the
+// installed share folder).
 std::vector<std::string> other_inputs() {
   std::vector<std::string> inputs = plat::options().key_files;
   inputs.push_back("GLARION.HLP");
@@ -24,7 +26,9 @@ std::vector<std::string> other_inputs() {
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   if (n > 0) {
     std::string program(path, static_cast<std::size_t>(n));
-    inputs.push_back(program.substr(0, program.rfind('/') + 1) + "GLARION.HLP");
+    const std::string folder = program.substr(0, program.rfind('/') + 1);
+    inputs.push_back(folder + "GLARION.HLP");
+    inputs.push_back(folder + "../share/" + suite::kPackage + "/GLARION.HLP");
   }
   return inputs;
 }
