@@ -147,12 +147,18 @@ void log_note(const std::string& text) {
 
 // GLARION.LOG could not be created in the current directory: the folder the program was started
 // from takes it (the tools' rule, the other way round), or the run goes on without a log.
-std::FILE* open_log_elsewhere(const std::string& argv0) {
+std::FILE* open_log_elsewhere(const std::string& argv0, const std::vector<std::string>& inputs) {
   std::string cannot = std::string("cannot create ") + LOG_FILE_NAME + " in the current directory (" +
                        std::strerror(errno) + ")";
   std::size_t slash = argv0.rfind('/');
   if (slash != std::string::npos) {
     log_location = argv0.substr(0, slash + 1) + LOG_FILE_NAME;
+    // Opening the log empties it: an input there is refused as one in the current directory is.
+    struct stat log_st, input_st;
+    for (const std::string& input : inputs)
+      if (stat(log_location.c_str(), &log_st) == 0 && stat(input.c_str(), &input_st) == 0 &&
+          log_st.st_dev == input_st.st_dev && log_st.st_ino == input_st.st_ino)
+        error_msg(MSG_FATAL, "glarion", __LINE__, "Input file is the viewer's log: ", input, "");
     if (std::FILE* f = std::fopen(log_location.c_str(), "w")) {
       std::error_code ignored;
       std::string where = std::filesystem::absolute(log_location, ignored).string();
@@ -180,10 +186,10 @@ bool asks_for_usage(const std::vector<std::string>& args) {
   return !args.empty() && !args[0].empty() && args[0][0] == '?';
 }
 
-void open_log(const char* argv0) {
+void open_log(const char* argv0, const std::vector<std::string>& inputs) {
   log_location = LOG_FILE_NAME;
   log_file = std::fopen(LOG_FILE_NAME, "w");
-  if (!log_file) log_file = open_log_elsewhere(argv0 ? argv0 : "");
+  if (!log_file) log_file = open_log_elsewhere(argv0 ? argv0 : "", inputs);
   if (!log_file) log_location.clear();
   log_memory_report("Initial allocations: ");
   if (!log_open()) return;

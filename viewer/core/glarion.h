@@ -22,8 +22,10 @@ inline constexpr const char* LOG_FILE_NAME = "GLARION.LOG";
 // Creates GLARION.LOG in the current directory, else in the folder of
 // program_path as started (one note line on standard error names it), else
 // the run goes on without a log (a note says so); then writes the initial
-// memory report, the program path and the time.
-void open_log(const char* program_path);
+// memory report, the program path and the time. An input (the geometry file
+// named as an argument, a key file) that is the fallback log is refused
+// before the log empties it.
+void open_log(const char* program_path, const std::vector<std::string>& inputs = {});
 void close_log();
 
 // Where the log was opened ("GLARION.LOG" or the fallback path); empty when

@@ -215,6 +215,14 @@ TEST_F(GlarionRun, LogFallsBackToTheProgramFolderElseTheRunGoesOnWithoutALog) {
             read_file(dir_ / "stderr.txt"));
   EXPECT_NE(std::string::npos, read_file(dir_ / "bin/GLARION.LOG").find("Data:  room.vs\n"));
 
+  // The fallback log is an input: refused before it is emptied.
+  const std::string room = read_file(dir_ / "room.vs");
+  write_file(dir_ / "bin/GLARION.LOG", room);
+  r = run({"--headless", "--keys", kQuit, "bin/GLARION.LOG"});
+  EXPECT_EQ(2, r.status);
+  EXPECT_EQ(0u, r.out.find(" Input file is the viewer's log: bin/GLARION.LOG\n *** fatal *** ")) << r.out;
+  EXPECT_EQ(room, read_file(dir_ / "bin/GLARION.LOG"));
+
   fs::remove(dir_ / "bin/GLARION.LOG");
   fs::create_directory(dir_ / "bin/GLARION.LOG");
   r = run({"--headless", "--keys", kQuit, "room.vs"});

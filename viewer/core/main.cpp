@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
     return viewer::EXIT_USAGE;
   }
   viewer::refuse_inputs_that_are_own_files(args);
-  viewer::open_log(argv[0]);
+  std::vector<std::string> inputs = plat::options().key_files;
+  if (!args.empty()) inputs.insert(inputs.begin(), args[0]);
+  viewer::open_log(argv[0], inputs);
   viewer::open_input(args);
   viewer::refuse_outputs_that_are_inputs();
   viewer::read_geometry();
