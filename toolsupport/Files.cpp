@@ -269,6 +269,13 @@ bool CommitOutput(FILE* stream) {
   return ok;
 }
 
+void StartWriteback(FILE* stream) {
+  if (std::fflush(stream) != 0) return;  // the error stays on the stream for the commit
+#if defined(__linux__)
+  sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 void DiscardOutput(FILE* stream) {
   auto found = Pending().find(stream);
   if (found == Pending().end()) return;

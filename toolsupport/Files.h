@@ -57,6 +57,10 @@ FILE* OpenOutput(const std::string& target, const char* mode);
 // an existing target is left as it was.
 bool CommitOutput(FILE* stream);
 
+// Hands what has been written to the stream so far to the system's write-back now (a hint; the
+// commit's fsync stays), so that the disk works while the rest is still being formed.
+void StartWriteback(FILE* stream);
+
 // Closes the stream and removes its temporary; the target is untouched.
 void DiscardOutput(FILE* stream);
 

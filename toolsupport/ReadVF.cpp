@@ -129,14 +129,16 @@ class Body {
 
   void ReadText() {
     File file = OpenOrDie(path_, "r");
-    TextSource source(file.get(), threads_);
-    std::vector<std::vector<float>> values(threads_);
-    std::vector<TextNumbers::Result> results(threads_);
+    // A few pieces per thread, taken in turn, so that a thread held up does not hold up the chunk.
+    const int piece_count = threads_ > 1 ? 4 * threads_ : 1;
+    TextSource source(file.get(), piece_count);
+    std::vector<std::vector<float>> values(piece_count);
+    std::vector<TextNumbers::Result> results(piece_count);
     long long have = 0;
     while (have < needed_) {
       std::vector<Piece> pieces = source.NextPieces();
       if (pieces.empty()) Missing(have, "ends");
-      RunParallel(static_cast<int>(pieces.size()), [&](int t) {
+      ForEachPiece(static_cast<int>(pieces.size()), [&](int t) {
         values[t].clear();
         results[t] = TextNumbers::ParseAll(pieces[t].first, pieces[t].last, values[t]);
       });
@@ -261,6 +263,15 @@ class Body {
 
   static bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+  // work(k) for k = 0..count-1, shared among the threads.
+  template <class Work>
+  void ForEachPiece(int count, Work&& work) const {
+    std::atomic<int> next{0};
+    RunParallel(std::min(threads_, count), [&](int) {
+      for (int k; (k = next.fetch_add(1)) < count;) work(k);
+    });
+  }
+
   // Stores values[t] (value base[t] onwards) below `stored`: the areas first, on this thread, as the
   // exchange areas of the rows need them; then the rest with one thread per piece.
   void StoreParallel(const std::vector<std::vector<float>>& values, const std::vector<long long>& base,
@@ -273,7 +284,7 @@ class Body {
       skip[t] = static_cast<int>(std::min<long long>(areas, static_cast<long long>(values[t].size())));
       Store(base[t], values[t].data(), skip[t]);
     }
-    RunParallel(pieces, [&](int t) {
+    ForEachPiece(pieces, [&](int t) {
       const long long first = base[t] + skip[t];
       const long long count = std::min(stored, base[t] + static_cast<long long>(values[t].size())) - first;
       if (count > 0) Store(first, values[t].data() + skip[t], static_cast<int>(count));

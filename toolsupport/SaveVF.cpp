@@ -22,6 +22,8 @@ namespace {
 
 // Text lines are gathered and written in blocks of about this size.
 constexpr std::size_t FLUSH_BYTES = 1 << 16;
+// Bytes handed to the system's write-back at a time while the rows are written.
+constexpr std::size_t WRITEBACK_BYTES = 16 << 20;
 // Body rows are formed and written this many at a time.
 constexpr int ROW_BLOCK = 8;
 
@@ -66,7 +68,13 @@ class Writer {
   // Writes `bytes` after the gathered text; false on a write error (then call Failed).
   bool Bytes(std::string_view bytes) {
     Flush(true);
-    return std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size();
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) return false;
+    unsynced_ += bytes.size();
+    if (unsynced_ >= WRITEBACK_BYTES) {
+      StartWriteback(stream_);
+      unsynced_ = 0;
+    }
+    return true;
   }
 
   void Commit() {
@@ -87,6 +95,7 @@ class Writer {
   std::string path_;
   FILE* stream_;
   std::string text_;
+  std::size_t unsynced_ = 0;  // bytes written since the last StartWriteback
 };
 
 // The bytes of body rows first..last: text lines, or little-endian floats. `rows` holds
