@@ -2,8 +2,13 @@
 # Builds a GoogleTest executable and registers each of its cases with CTest.
 # PROGRAMS makes the listed executables available to end-to-end tests as
 # the compile definitions PROG_<Name>="<path>" and adds a build dependency.
+# Without GoogleTest the target is defined but not built nor registered.
 function(suite_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
+  if(NOT SUITE_WITH_TESTS)
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+    return()
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -45,4 +50,12 @@ function(suite_fuzz name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+endfunction()
+
+# suite_test_support(TARGET): a library only the tests link (it needs
+# GoogleTest); left out of the build when the tests are.
+function(suite_test_support target)
+  if(NOT SUITE_WITH_TESTS)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  endif()
 endfunction()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set-up, then the analyst's pipeline on the bundled examples. Every output
+# Set-up (only what building and running the five programs needs: no test
+# tools), then the analyst's pipeline on the bundled examples. Every output
 # goes to out/ (the examples themselves are never changed).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +13,6 @@ rm -rf "$out"
 mkdir -p "$out"
 cp examples/* "$out/"
 cd "$out"
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 step() { printf '\n== %s\n' "$*"; }
 
 step "Fendrel: split the warped lid panels of the cabinet into two triangles each"

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Installs what the suite needs from Debian's packages (only what is missing)
-# and builds it. Usage: scripts/setup.sh [build-dir [extra cmake args...]]
+# Installs the Debian packages a task needs (only those missing) and builds.
+# Usage: scripts/setup.sh [--tests] [build-dir [extra cmake args...]]
+#   always:   what building and running the five programs needs
+#   --tests:  the test tooling as well (GoogleTest, Google Benchmark, the X
+#             server and tools of the real-window checks, ImageMagick for the
+#             picture comparisons, groff and man for the man page checks)
+# A build folder configured before (by hand, with any CMake generator) keeps
+# its generator; a new one gets Ninja.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
-packages=(
-  cmake g++ ninja-build pkg-config
-  libgtest-dev libbenchmark-dev
-  libsdl2-dev libpng-dev
-  clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-apps imagemagick
-  groff-base man-db
-)
+tests=0
+if [ "${1:-}" = "--tests" ]; then
+  tests=1
+  shift
+fi
+
+packages=(cmake g++ ninja-build libsdl2-dev libpng-dev)
+if ((tests)); then
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick groff-base man-db)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,5 +37,7 @@ fi
 build=${1:-build}
 shift || true
 cd "$here"
-cmake -S . -B "$build" -G Ninja "$@" >/dev/null
+generator=(-G Ninja)
+if [ -f "$build/CMakeCache.txt" ]; then generator=(); fi
+cmake -S . -B "$build" "${generator[@]}" "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"
