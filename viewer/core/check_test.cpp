@@ -1,6 +1,7 @@
 // Glarion --check run as an analyst runs it: every reader message of a bad
 // file as FILE:LINE: kind: TEXT with the input line of its record, one
 // summary line a file, exit status 0 or 2, and no log or scratch file.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,7 +50,7 @@ class Check : public ::testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
   Outcome run(const std::vector<std::string>& args) {
-    std::string cmd = "cd " + quoted(dir_.string()) + " && " + quoted(PROG_Glarion);
+    std::string cmd = "cd " + quoted(dir_.string()) + " && timeout 60 " + quoted(PROG_Glarion);
     for (const std::string& a : args) cmd += " " + quoted(a);
     cmd += " </dev/null >out.txt 2>err.txt";
     const int raw = std::system(cmd.c_str());
@@ -153,7 +154,9 @@ TEST_F(Check, FilesThatAreNoGeometryFileSaySoInOneLine) {
   write("image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
   write("notes.txt", "Some notes\nabout the room\n");
   fs::create_directory(dir_ / "folder");
-  const Outcome r = run({"--check", "empty.vs", "text.vf", "binary.vf", "image.png", "notes.txt", "folder", "gone.vs"});
+  ASSERT_EQ(0, mkfifo((dir_ / "pipe.vs").c_str(), 0600));  // no writer: opening it would wait for ever
+  const Outcome r = run({"--check", "empty.vs", "text.vf", "binary.vf", "image.png", "notes.txt", "folder", "gone.vs",
+                         "pipe.vs"});
   EXPECT_EQ(2, r.status);
   EXPECT_EQ(
       "empty.vs: error: not a geometry file: the file is empty\n"
@@ -162,7 +165,8 @@ TEST_F(Check, FilesThatAreNoGeometryFileSaySoInOneLine) {
       "image.png: error: not a geometry file: binary data\n"
       "notes.txt: error: not a geometry file: no format line (F 2, F 3 or F 3a) and no end line (E)\n"
       "folder: error: is a folder, not a geometry file\n"
-      "gone.vs: error: cannot open: No such file or directory\n",
+      "gone.vs: error: cannot open: No such file or directory\n"
+      "pipe.vs: error: is a pipe, which cannot be read a second time\n",
       r.out);
 }
 

@@ -109,6 +109,14 @@ bool read_word(char* word) {
   return true;
 }
 
+// The file is read twice (pre-scan, then reader): a pipe or socket would
+// give its data once, and opening a pipe waits for a writer. Looked at
+// before opening.
+bool reads_only_once(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
 // A folder opens for reading too, but only gives a read error later on: it
 // is refused here like a name that does not open.
 std::FILE* open_geometry(const char* name) {
@@ -130,6 +138,10 @@ std::FILE* prompt_for_input() {
       std::fputs("\nNo input file name: standard input ended.\n", stdout);
       std::fflush(stdout);
       program_exit(EXIT_USAGE);
+    }
+    if (reads_only_once(input_name)) {
+      std::printf("Error! Input file cannot be read a second time: %s\nTry again.\n", input_name);
+      continue;
     }
     if (std::FILE* f = open_geometry(input_name)) return f;
     std::printf("Error! Failed to open file: %s\nTry again.\n", input_name);
@@ -211,6 +223,8 @@ void open_input(const std::vector<std::string>& args) {
     input_file = prompt_for_input();
   } else {
     set_input_name(args[0].c_str());
+    if (reads_only_once(args[0].c_str()))
+      error_msg(MSG_FATAL, "glarion", __LINE__, "Input file cannot be read a second time: ", args[0], "");
     input_file = open_geometry(args[0].c_str());
     if (input_file == nullptr)
       error_msg(MSG_FATAL, "glarion", __LINE__, "Failed to open input file: ", args[0], "");

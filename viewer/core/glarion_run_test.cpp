@@ -1,5 +1,6 @@
 // The built viewer run as an analyst runs it: arguments, standard input,
 // exit status, console text and GLARION.LOG. Graphics run headless.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -55,7 +56,8 @@ class GlarionRun : public ::testing::Test {
 
   RunOutcome run(const std::vector<std::string>& args, const std::string& input = "") {
     write_file(dir_ / "stdin.txt", input);
-    std::string cmd = "cd " + quoted(dir_.string()) + " && SDL_AUDIODRIVER=dummy " +
+    // timeout: a run that waits for ever fails instead of stopping the tests.
+    std::string cmd = "cd " + quoted(dir_.string()) + " && SDL_AUDIODRIVER=dummy timeout 60 " +
                       ::quoted(program_);
     for (const std::string& a : args) cmd += " " + quoted(a);
     cmd += " < stdin.txt > stdout.txt 2> stderr.txt";
@@ -140,7 +142,12 @@ TEST_F(GlarionRun, FatalErrorsEndWithStatusTwo) {
       {"binary.vs",
        " Control character 1 in line 3 of binary.vs\n"
        " *** fatal ***       file/function: misc,    line: #\n"},
+      // Read twice: refused before opening, which would wait for a writer.
+      {"pipe.vs",
+       " Input file cannot be read a second time: pipe.vs\n"
+       " *** fatal ***       file/function: glarion,    line: #\n"},
   };
+  ASSERT_EQ(0, mkfifo((dir_ / "pipe.vs").c_str(), 0600));
   write_file(dir_ / "nul.vs", std::string(100000, '\0'));
   write_file(dir_ / "binary.vs", "T title\nF 3\nV 1 0 \x01 0\nE\n");
   for (const Case& c : cases) {
@@ -159,6 +166,12 @@ TEST_F(GlarionRun, PromptAsksAgainForAWrongNameAndEndsWhenInputEnds) {
                            "Try again.\nEnter name of input file: "))
       << r.out;
   EXPECT_NE(std::string::npos, r.log.find("Data:  room.vs\n"));
+  ASSERT_EQ(0, mkfifo((dir_ / "pipe.vs").c_str(), 0600));
+  r = run({"--headless"}, "pipe.vs\n");
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("Enter name of input file: Error! Input file cannot be read a second time: pipe.vs\nTry again.\n"
+            "Enter name of input file: \nNo input file name: standard input ended.\n",
+            r.out);
   r = run({"--headless"}, "  nosuch.vs  ");
   EXPECT_EQ(1, r.status);
   EXPECT_EQ("Enter name of input file: Error! Failed to open file: nosuch.vs\nTry again.\n"
