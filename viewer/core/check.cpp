@@ -189,9 +189,15 @@ std::string not_geometry_reason(const std::string& start, bool whole_file) {
   if (start.empty()) return "the file is empty";
   std::string vf = vf_header(start);
   if (!vf.empty()) return vf;
-  for (unsigned char c : start)
-    if (c == 0 || (c < 32 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 26))
-      return "binary data";
+  // Binary data: a NUL near the start, or control characters in numbers no
+  // text has (a stray NUL further on is skipped by the reader like a blank).
+  std::size_t control = 0;
+  for (std::size_t k = 0; k < start.size(); ++k) {
+    const unsigned char c = static_cast<unsigned char>(start[k]);
+    if (c == 0 && k < 512) return "binary data";
+    if (c < 32 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 26) ++control;
+  }
+  if (control * 20 > start.size()) return "binary data";
   if (whole_file) {
     bool format_line = false, end_line = false;
     record_letters(start.substr(0, start.find('\x1a')), format_line, end_line);

@@ -127,6 +127,11 @@ std::vector<BadFile> BadFiles() {
       {"crlf.vs", "F 2\r\nV 1 0 0\r\nV 2 1 0\r\nS 1 1 3 0 0 0 0.5 a\r\nE\r\n",
        "crlf.vs:4: error: Improper second vertex:1\n",
        "crlf.vs: 1 error, 0 warnings (2-D form, 2 vertices, 1 surface)\n"},
+      // A stray NUL past the start is not taken for binary data: the reader
+      // names it at its line.
+      {"nul.vs", "F 3\n! " + std::string(600, 'x') + "\n" + sq + "S 1 1 2 3 4 0 0 0.5 a" + std::string(1, '\0') + "\nE\n",
+       "nul.vs:7: error: Control character 0 in line 7 of nul.vs\n",
+       "nul.vs: 1 error, 0 warnings (reading stopped at a fatal error)\n"},
       {"noformat.vs", "T only a title\nV 1 0 0 0\nE\n",
        "noformat.vs: error: No valid format line (F 2, F 3 or F 3a) in input file: noformat.vs\n",
        "noformat.vs: 1 error, 0 warnings (reading stopped at a fatal error)\n"},
@@ -153,16 +158,18 @@ TEST_F(Check, FilesThatAreNoGeometryFileSaySoInOneLine) {
   write("binary.vf", std::string("ROOM-1 STRIPS 1 1 0 1         \r\n") + std::string(12, '\0'));
   write("image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
   write("notes.txt", "Some notes\nabout the room\n");
+  write("random.bin", std::string("T x\nF 3\n") + std::string(40, '\x01') + "\nE\n");
   fs::create_directory(dir_ / "folder");
   ASSERT_EQ(0, mkfifo((dir_ / "pipe.vs").c_str(), 0600));  // no writer: opening it would wait for ever
-  const Outcome r = run({"--check", "empty.vs", "text.vf", "binary.vf", "image.png", "notes.txt", "folder", "gone.vs",
-                         "pipe.vs"});
+  const Outcome r = run({"--check", "empty.vs", "text.vf", "binary.vf", "image.png", "random.bin", "notes.txt",
+                         "folder", "gone.vs", "pipe.vs"});
   EXPECT_EQ(2, r.status);
   EXPECT_EQ(
       "empty.vs: error: not a geometry file: the file is empty\n"
       "text.vf: error: not a geometry file: a VF file (text form, 2 surfaces)\n"
       "binary.vf: error: not a geometry file: a VF file (binary form, 1 surface)\n"
       "image.png: error: not a geometry file: binary data\n"
+      "random.bin: error: not a geometry file: binary data\n"
       "notes.txt: error: not a geometry file: no format line (F 2, F 3 or F 3a) and no end line (E)\n"
       "folder: error: is a folder, not a geometry file\n"
       "gone.vs: error: cannot open: No such file or directory\n"
