@@ -226,7 +226,7 @@ FILE* OpenOutput(const std::string& path, const char* mode) {
     if (stream) Pending()[stream] = PendingOutput{"", target};
     return stream;
   }
-  RemoveStaleTemporaries(FolderOf(target));
+  RemoveStaleTemporariesOnce(FolderOf(target));
   std::string temporary = TemporaryPattern(target);
   int fd = mkstemp(temporary.data());
   if (fd < 0) return nullptr;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <set>
 #include <string_view>
 
 namespace tools {
@@ -82,6 +83,11 @@ int RemoveStaleTemporaries(const std::string& folder) {
   }
   closedir(dir);
   return removed;
+}
+
+void RemoveStaleTemporariesOnce(const std::string& folder) {
+  static std::set<std::string> cleaned;
+  if (cleaned.insert(folder).second) RemoveStaleTemporaries(folder);
 }
 
 }  // namespace tools

@@ -16,6 +16,10 @@ std::string TemporaryPattern(const std::string& target);
 // files of this user only). Returns how many were removed.
 int RemoveStaleTemporaries(const std::string& folder);
 
+// RemoveStaleTemporaries once a run for each folder: what the writers call before each output
+// (the viewer rewrites its sequence file after every sequence).
+void RemoveStaleTemporariesOnce(const std::string& folder);
+
 // The program name used in temporary names (the name the program was started under).
 std::string ProgramName();
 

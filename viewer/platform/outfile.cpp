@@ -99,7 +99,7 @@ bool write_output(const std::string& path, const std::function<bool(std::FILE*)>
   errno = 0;
   const OutputTarget target = resolve_output(path);
   if (target.direct) return write_directly(path, write);
-  tools::RemoveStaleTemporaries(folder_of(target.file));
+  tools::RemoveStaleTemporariesOnce(folder_of(target.file));
   std::string temp = tools::TemporaryPattern(target.file);
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;
