@@ -2,6 +2,10 @@
 // the ordering with its box sweep and constraint lists against the
 // straightforward all-pairs ordering with its m x m matrix.
 //   scene_benchmark --benchmark_filter=Sweep    (m = 1,000, 10,000, 30,000)
+// The front-side classification through the tree of vertex boxes against
+// every surface tested against every vertex, alone and followed by the
+// first sequence (what a drawing of the field costs before its pixels):
+//   scene_benchmark --benchmark_filter='Classify|Field'   (24,000 and 30,000 surfaces)
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -69,6 +73,59 @@ BENCHMARK(Sweep)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecon
 BENCHMARK(AllPairs)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 // Once only: about a second and 100 MB of constraint matrix.
 BENCHMARK(AllPairs)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+testing::Scene field(int surfaces) {
+  int side = 1;
+  while (6 * side * side < surfaces) ++side;
+  return testing::box_grid(side, (surfaces / 6 + side - 1) / side);
+}
+
+void Classify(benchmark::State& state) {
+  testing::Scene scene = field(static_cast<int>(state.range(0)));
+  scene.install();
+  for (auto _ : state) classify_front_sides(SRF3, XYZ);
+  state.counters["surfaces"] = _ntot;
+}
+
+void ClassifyAllPairs(benchmark::State& state) {
+  testing::Scene scene = field(static_cast<int>(state.range(0)));
+  scene.install();
+  classify_front_sides(SRF3, XYZ);  // measures the scene frame
+  for (auto _ : state) benchmark::DoNotOptimize(testing::reference_front_sides(SRF3, XYZ));
+  state.counters["surfaces"] = _ntot;
+}
+
+// Classification, then the sequence for the default view point.
+template <bool kTree>
+void Field(benchmark::State& state) {
+  testing::Scene scene = field(static_cast<int>(state.range(0)));
+  std::vector<Vec3> xyzt;
+  std::vector<std::int32_t> seq;
+  for (auto _ : state) {
+    scene.install();
+    classify_front_sides(SRF3, XYZ);
+    if (!kTree) {
+      const std::vector<int> flags = testing::reference_front_sides(SRF3, XYZ);
+      for (int i = 1; i <= _ntot; ++i) SRF3[i].allfront = flags[i];
+    }
+    ViewMatrix M{};
+    reset_view_state();
+    set_view(DEFAULT_VIEW_POINT, M);
+    xyzt.resize(_nvrt + 1);
+    seq.assign(_ntot + 2, 0);
+    transform_vertices(_nvrt, M, XYZ, xyzt.data(), scene_frame);
+    order_surfaces(SRF3, xyzt.data(), seq.data());
+    benchmark::DoNotOptimize(seq.data());
+  }
+  state.counters["surfaces"] = _ntot;
+}
+void FieldTree(benchmark::State& state) { Field<true>(state); }
+void FieldAllPairs(benchmark::State& state) { Field<false>(state); }
+
+BENCHMARK(Classify)->Arg(24000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassifyAllPairs)->Arg(24000)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FieldTree)->Arg(24000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FieldAllPairs)->Arg(24000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace viewer

@@ -1,6 +1,7 @@
 #include "viewer/scene/sequence_reference.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -129,6 +130,42 @@ void reference_order_surfaces(SurfaceRecord3D* srf, const Vec3* xyzt, std::int32
   if (log_file)
     std::fprintf(log_file, "  %.2f seconds to compute surface display sequence\n",
                  elapsed_seconds(t0));
+}
+
+std::vector<int> reference_front_sides(const SurfaceRecord3D* srf, const Vec3* xyz) {
+  auto distance = [](const Vec3& n, const Vec3& p0, const Vec3& p) {
+    return static_cast<double>(n.x) * (static_cast<double>(p.x) - p0.x) +
+           static_cast<double>(n.y) * (static_cast<double>(p.y) - p0.y) +
+           static_cast<double>(n.z) * (static_cast<double>(p.z) - p0.z);
+  };
+  std::vector<int> active(_nvrt + 1, 0), stamp(_nvrt + 1, 0), flags(_ntot + 1, 0);
+  for (int i = 1; i <= _ntot; ++i)
+    for (int c = 0; c < srf[i].nv; ++c) active[srf[i].v[c]] = 1;
+  for (int i = 1; i <= _ntot; ++i) {
+    const SurfaceRecord3D& s = srf[i];
+    const Vec3& p0 = xyz[s.v[0]];
+    double own = 0;
+    for (int c = 1; c < s.nv; ++c) own = std::max(own, std::fabs(distance(s.dc, p0, xyz[s.v[c]])));
+    const double limit = scene_frame.tolerance + own;
+    bool front = true;
+    for (int j = _nvrt; j >= 1 && front; --j) {
+      if (!active[j]) continue;
+      const double d = distance(s.dc, p0, xyz[j]);
+      if (d < -limit) front = false;
+      if (d <= limit) stamp[j] = i;
+    }
+    for (int t = 1; t <= _ntot && front; ++t) {
+      const SurfaceRecord3D& o = srf[t];
+      if (t == i || static_cast<double>(o.dc.x) * s.dc.x + static_cast<double>(o.dc.y) * s.dc.y +
+                            static_cast<double>(o.dc.z) * s.dc.z >= 0)
+        continue;
+      bool in_plane = true;
+      for (int c = 0; c < o.nv && in_plane; ++c) in_plane = stamp[o.v[c]] == i;
+      if (in_plane) front = false;
+    }
+    flags[i] = front;
+  }
+  return flags;
 }
 
 }  // namespace viewer::testing

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "viewer/console/grcons.h"
 #include "viewer/core/getdat.h"
@@ -25,31 +27,152 @@ double plane_distance(const Vec3& n, const Vec3& p0, const Vec3& p) {
          static_cast<double>(n.z) * (static_cast<double>(p.z) - p0.z);
 }
 
-// Ends at the first used vertex more than the tolerance behind the plane.
-// The used vertices on the plane are stamped with the surface's number, so
-// that a surface lying in the plane and facing the other way is found next.
-int all_in_front(const SurfaceRecord3D* srf, int i, const Vec3* xyz, const std::int32_t* active,
+// The used vertices in a tree of boxes, so that one plane is tested against
+// the few boxes it passes near instead of against every vertex. A box whose
+// every point lies provably on one side of a bound is skipped; the vertices
+// of the other boxes are tested one by one with plane_distance, so that each
+// decision is the one the test of every vertex would make.
+class VertexTree {
+ public:
+  VertexTree(const Vec3* xyz, std::vector<std::int32_t> vertices) : xyz_(xyz), index_(std::move(vertices)) {
+    for (std::int32_t j : index_) {
+      const Vec3& p = xyz[j];
+      magnitude_ = std::max({magnitude_, std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y)),
+                             std::fabs(static_cast<double>(p.z))});
+    }
+    if (!index_.empty()) build(0, static_cast<std::int32_t>(index_.size()));
+  }
+
+  // A bound on the rounding of plane_distance(n, p0, p) and of the same sum
+  // formed for a box corner, for every used p: each of the differences,
+  // products and sums rounds by at most 2^-53 of a term below
+  // |n_k| (|p_k| + |p0_k|).
+  double slack(const Vec3& n, const Vec3& p0) const {
+    const double terms = std::fabs(n.x) * (magnitude_ + std::fabs(p0.x)) +
+                         std::fabs(n.y) * (magnitude_ + std::fabs(p0.y)) +
+                         std::fabs(n.z) * (magnitude_ + std::fabs(p0.z));
+    return 0x1p-48 * terms;
+  }
+
+  // True when some used vertex has plane_distance below -limit.
+  bool any_behind(const Vec3& n, const Vec3& p0, double limit) const {
+    const double margin = 3 * slack(n, p0);
+    return !nodes_.empty() && lowest(nodes_[0], n, p0) - margin < -limit && behind(0, n, p0, limit, margin);
+  }
+
+  // Calls visit(j) for every used vertex j with plane_distance at most limit.
+  template <class Visit>
+  void each_within(const Vec3& n, const Vec3& p0, double limit, Visit&& visit) const {
+    if (!nodes_.empty()) within(0, n, p0, limit, 3 * slack(n, p0), visit);
+  }
+
+ private:
+  struct Node {
+    float lo[3], hi[3];
+    std::int32_t begin, end;              // vertices index_[begin, end)
+    std::int32_t left = -1, right = -1;  // children; -1 for a leaf
+  };
+  static constexpr std::int32_t kLeaf = 16;
+
+  std::int32_t build(std::int32_t begin, std::int32_t end) {
+    Node box{};
+    box.begin = begin, box.end = end;
+    const Vec3& first = xyz_[index_[begin]];
+    box.lo[0] = box.hi[0] = first.x, box.lo[1] = box.hi[1] = first.y, box.lo[2] = box.hi[2] = first.z;
+    for (std::int32_t k = begin + 1; k < end; ++k) {
+      const Vec3& p = xyz_[index_[k]];
+      const float q[3] = {p.x, p.y, p.z};
+      for (int a = 0; a < 3; ++a) box.lo[a] = std::min(box.lo[a], q[a]), box.hi[a] = std::max(box.hi[a], q[a]);
+    }
+    const auto at = static_cast<std::int32_t>(nodes_.size());
+    nodes_.push_back(box);
+    if (end - begin <= kLeaf) return at;
+    int axis = 0;
+    for (int a = 1; a < 3; ++a)
+      if (static_cast<double>(box.hi[a]) - box.lo[a] > static_cast<double>(box.hi[axis]) - box.lo[axis]) axis = a;
+    auto coordinate = [this, axis](std::int32_t j) {
+      const Vec3& p = xyz_[j];
+      return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+    };
+    const std::int32_t mid = begin + (end - begin) / 2;
+    std::nth_element(index_.begin() + begin, index_.begin() + mid, index_.begin() + end,
+                     [&](std::int32_t a, std::int32_t b) { return coordinate(a) < coordinate(b); });
+    const std::int32_t left = build(begin, mid);
+    const std::int32_t right = build(mid, end);
+    nodes_[at].left = left, nodes_[at].right = right;
+    return at;
+  }
+
+  // The least plane distance over the corners of node b, as plane_distance forms it.
+  double lowest(const Node& b, const Vec3& n, const Vec3& p0) const {
+    const Vec3 corner{n.x >= 0 ? b.lo[0] : b.hi[0], n.y >= 0 ? b.lo[1] : b.hi[1], n.z >= 0 ? b.lo[2] : b.hi[2]};
+    return plane_distance(n, p0, corner);
+  }
+
+  // The child whose corner lies lower first: a vertex behind is then found soon.
+  bool behind(std::int32_t at, const Vec3& n, const Vec3& p0, double limit, double slack) const {
+    const Node& b = nodes_[at];
+    if (b.left < 0) {
+      for (std::int32_t k = b.begin; k < b.end; ++k)
+        if (plane_distance(n, p0, xyz_[index_[k]]) < -limit) return true;
+      return false;
+    }
+    const double low_left = lowest(nodes_[b.left], n, p0), low_right = lowest(nodes_[b.right], n, p0);
+    const bool left_first = low_left <= low_right;
+    const std::int32_t near = left_first ? b.left : b.right, far = left_first ? b.right : b.left;
+    const double low_near = left_first ? low_left : low_right, low_far = left_first ? low_right : low_left;
+    return (low_near - slack < -limit && behind(near, n, p0, limit, slack)) ||
+           (low_far - slack < -limit && behind(far, n, p0, limit, slack));
+  }
+
+  template <class Visit>
+  void within(std::int32_t at, const Vec3& n, const Vec3& p0, double limit, double slack, Visit& visit) const {
+    const Node& b = nodes_[at];
+    if (lowest(b, n, p0) - slack > limit) return;
+    if (b.left < 0) {
+      for (std::int32_t k = b.begin; k < b.end; ++k)
+        if (plane_distance(n, p0, xyz_[index_[k]]) <= limit) visit(index_[k]);
+      return;
+    }
+    within(b.left, n, p0, limit, slack, visit);
+    within(b.right, n, p0, limit, slack, visit);
+  }
+
+  const Vec3* xyz_;
+  std::vector<std::int32_t> index_;
+  std::vector<Node> nodes_;
+  double magnitude_ = 0;
+};
+
+// allfront of surface i (the rule of classify_front_sides). `surfaces_at`
+// lists, from at_start[j], the surfaces that use vertex j; the used vertices
+// within the tolerance of the plane are stamped with i, so that a surface
+// lying in the plane and facing the other way is found among their surfaces.
+int all_in_front(const SurfaceRecord3D* srf, int i, const Vec3* xyz, const VertexTree& tree,
+                 const std::vector<std::int32_t>& at_start, const std::vector<std::int32_t>& surfaces_at,
                  std::int32_t* stamp, double tolerance) {
   const SurfaceRecord3D& s = srf[i];
   const Vec3& p0 = xyz[s.v[0]];
   double own = 0;
   for (int c = 1; c < s.nv; ++c) own = std::max(own, std::fabs(plane_distance(s.dc, p0, xyz[s.v[c]])));
   const double limit = tolerance + own;
-  for (int j = _nvrt; j >= 1; --j) {
-    if (!active[j]) continue;
-    const double d = plane_distance(s.dc, p0, xyz[j]);
-    if (d < -limit) return 0;
-    if (d <= limit) stamp[j] = i;
-  }
-  for (int t = 1; t <= _ntot; ++t) {
-    const SurfaceRecord3D& o = srf[t];
-    if (t == i || static_cast<double>(o.dc.x) * s.dc.x + static_cast<double>(o.dc.y) * s.dc.y +
-                          static_cast<double>(o.dc.z) * s.dc.z >= 0)
-      continue;
-    bool in_plane = true;
-    for (int c = 0; c < o.nv && in_plane; ++c) in_plane = stamp[o.v[c]] == i;
-    if (in_plane) return 0;
-  }
+  if (tree.any_behind(s.dc, p0, limit)) return 0;
+  std::vector<std::int32_t> on_plane;
+  tree.each_within(s.dc, p0, limit, [&](std::int32_t j) {
+    stamp[j] = i;
+    on_plane.push_back(j);
+  });
+  for (std::int32_t j : on_plane)
+    for (std::int32_t k = at_start[j]; k < at_start[j + 1]; ++k) {
+      const int t = surfaces_at[k];
+      const SurfaceRecord3D& o = srf[t];
+      if (t == i || static_cast<double>(o.dc.x) * s.dc.x + static_cast<double>(o.dc.y) * s.dc.y +
+                            static_cast<double>(o.dc.z) * s.dc.z >= 0)
+        continue;
+      bool in_plane = true;
+      for (int c = 0; c < o.nv && in_plane; ++c) in_plane = stamp[o.v[c]] == i;
+      if (in_plane) return 0;
+    }
   return 1;
 }
 
@@ -153,8 +276,18 @@ void classify_front_sides(SurfaceRecord3D* srf, const Vec3* xyz) {
   auto* stamp = vector_alloc<std::int32_t>(1, _nvrt, "onplane");
   for (int i = _ntot; i >= 1; --i)
     for (int c = 0; c < srf[i].nv; ++c) active[srf[i].v[c]] = 1;
+  std::vector<std::int32_t> used, at_start(static_cast<std::size_t>(_nvrt) + 2, 0);
+  for (int j = 1; j <= _nvrt; ++j)
+    if (active[j]) used.push_back(j);
   for (int i = 1; i <= _ntot; ++i)
-    srf[i].allfront = all_in_front(srf, i, xyz, active, stamp, scene_frame.tolerance);
+    for (int c = 0; c < srf[i].nv; ++c) ++at_start[srf[i].v[c] + 1];
+  for (int j = 1; j <= _nvrt; ++j) at_start[j + 1] += at_start[j];
+  std::vector<std::int32_t> surfaces_at(at_start[_nvrt + 1]), fill(at_start.begin(), at_start.end() - 1);
+  for (int i = 1; i <= _ntot; ++i)
+    for (int c = 0; c < srf[i].nv; ++c) surfaces_at[fill[srf[i].v[c]]++] = i;
+  const VertexTree tree(xyz, std::move(used));
+  for (int i = 1; i <= _ntot; ++i)
+    srf[i].allfront = all_in_front(srf, i, xyz, tree, at_start, surfaces_at, stamp, scene_frame.tolerance);
   vector_free(stamp, 1, _nvrt, "onplane");
   vector_free(active, 1, _nvrt, "active");
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "viewer/console/grcons.h"
 #include "viewer/scene/scene_fixtures.h"
+#include "viewer/scene/sequence_reference.h"
 
 namespace viewer {
 namespace {
@@ -103,6 +106,65 @@ TEST(FrontSides, SingleSurfaceAndUnusedVertices) {
   scene.quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1});
   scene.vertex({3, 3, -50});
   EXPECT_EQ(allfront_of(scene), std::vector<int>{1});
+}
+
+// The classification through the tree of vertex boxes gives the flags of
+// testing every surface against every vertex, also where many vertices lie
+// on the planes tested (tiled floors and walls, coincident pairs), on scenes
+// far from the origin and at small scales.
+TEST(FrontSides, SameFlagsAsEverySurfaceAgainstEveryVertex) {
+  struct Case {
+    const char* what;
+    Scene scene;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"box grid", testing::box_grid(12, 9)});
+  cases.push_back({"scattered plates", testing::scattered_plates(400, 3)});
+  const struct {
+    const char* what;
+    float offset, unit;
+  } placements[] = {{"room", 0, 1}, {"far room", 20000, 1}, {"small room", 0, 1e-5f}, {"small room off 0", 1, 1e-5f}};
+  for (const auto& placement : placements) {
+    const float offset = placement.offset, unit = placement.unit;
+    {
+      // A room of tiles: floor, ceiling and walls tiled, inward; a table of
+      // two boxes standing on the floor, one touching it, one raised by a
+      // tolerance's width; a two-sided fin; a ring of wall plates.
+      Scene room;
+      auto at = [&](float x, float y, float z) { return Vec3{offset + unit * x, offset + unit * y, unit * z}; };
+      for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 8; ++b) {
+          room.quad(at(a, b, 0), at(a + 1, b, 0), at(a + 1, b + 1, 0), at(a, b + 1, 0), {0, 0, 1});
+          room.quad(at(a, b, 8), at(a + 1, b, 8), at(a + 1, b + 1, 8), at(a, b + 1, 8), {0, 0, -1});
+          room.quad(at(0, a, b), at(0, a + 1, b), at(0, a + 1, b + 1), at(0, a, b + 1), {1, 0, 0});
+          room.quad(at(8, a, b), at(8, a + 1, b), at(8, a + 1, b + 1), at(8, a, b + 1), {-1, 0, 0});
+          room.quad(at(a, 0, b), at(a + 1, 0, b), at(a + 1, 0, b + 1), at(a, 0, b + 1), {0, 1, 0});
+          room.quad(at(a, 8, b), at(a + 1, 8, b), at(a + 1, 8, b + 1), at(a, 8, b + 1), {0, -1, 0});
+        }
+      room.box(at(1, 1, 0), at(2, 3, 1), false);
+      room.box(at(5, 5, 1e-6f), at(6, 6, 2), false);
+      const int p = room.vertex(at(4, 4, 0)), q = room.vertex(at(4, 6, 0)), r = room.vertex(at(4, 6, 3)),
+                s = room.vertex(at(4, 4, 3));
+      room.surface({p, q, r, s});
+      room.surface({s, r, q, p});
+      cases.push_back({placement.what, room});
+    }
+  }
+  for (Case& c : cases) {
+    c.scene.install();
+    classify_front_sides(SRF3, XYZ);
+    const std::vector<int> want = testing::reference_front_sides(SRF3, XYZ);
+    int differ = 0, front = 0;
+    for (int i = 1; i <= _ntot; ++i) {
+      differ += SRF3[i].allfront != want[i];
+      front += want[i];
+    }
+    EXPECT_EQ(0, differ) << c.what;
+    if (std::string(c.what).find("room") != std::string::npos) {
+      EXPECT_GT(front, 300) << c.what;  // most tiles; not those under the box or the fin
+      EXPECT_LT(front, _ntot - 20) << c.what;
+    }
+  }
 }
 
 ViewMatrix accept(ViewPoint vp) {
