@@ -64,8 +64,8 @@ const char* const help_text =
     "\n"
     "Exit status: 0 normal end, quit button or Ctrl-C; 1 usage text (also for more\n"
     "than one geometry file), a bad option, or standard input ended at the prompt;\n"
-    "2 after a fatal message or when a picture could not be written. --check: 0 when\n"
-    "no file has errors, else 2.\n"
+    "2 after a fatal message or when a picture or the sequence file could not be\n"
+    "written. --check: 0 when no file has errors, else 2.\n"
     "File formats: viewfactor-files(5) and FORMATS.md.\n";
 
 std::string version_line() {
