@@ -260,8 +260,12 @@ TEST_F(GlarionRun, PictureThroughALinkAndAFailedPictureEndsWithStatusTwo) {
     SCOPED_TRACE(keys);
     r = run({"--keys", std::string("shot:missing/a.png ") + keys, "room.vs"});
     EXPECT_EQ(2, r.status);
-    EXPECT_EQ("cannot write picture missing/a.png\n", read_file(dir_ / "stderr.txt"));
+    EXPECT_EQ("cannot write picture missing/a.png: No such file or directory\n", read_file(dir_ / "stderr.txt"));
   }
+  // A full device: the reason, and nothing of the PNG library's own.
+  r = run({"--keys", "Tab", "--picture", "/dev/full", "room.vs"});
+  EXPECT_EQ(2, r.status);
+  EXPECT_EQ("cannot write picture /dev/full: No space left on device\n", read_file(dir_ / "stderr.txt"));
 }
 
 TEST_F(GlarionRun, ShapeFormCountsFourVerticesPerSurfaceAndLaterFormLineWins) {

@@ -40,8 +40,9 @@ Rgb palette_rgb(int index);
 // Bumped by every palette change, so a driver knows when to repaint all.
 unsigned palette_version();
 
-// Says on standard error that a picture could not be written, and counts it.
-void report_picture_failure(const std::string& path);
+// Says on standard error that a picture could not be written, and why (the
+// errno value error), and counts it.
+void report_picture_failure(const std::string& path, int error);
 // Says on standard error that a picture the key script or --picture asked
 // for was never reached (the run ended before the script ran out, by the
 // quit button for instance). Not a write failure: the run ended as asked.

@@ -1,6 +1,7 @@
 // The headless backend: the frame buffer only in memory, keys from the key
 // script, a virtual clock that moves only when the program waits or beeps.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -104,7 +105,7 @@ class Headless final : public Driver {
   }
 
   static void shot(const std::string& path) {
-    if (!save_png(path)) report_picture_failure(path);
+    if (!save_png(path)) report_picture_failure(path, errno);
   }
 
   std::vector<ScriptStep> steps_;

@@ -190,7 +190,7 @@ TEST_F(Headless, PictureWriteFailsCleanly) {
   open_headless("shot:" + file("missing/dir/a.png") + " x");
   testing::internal::CaptureStderr();
   EXPECT_EQ('x', read_key());
-  EXPECT_EQ("cannot write picture " + file("missing/dir/a.png") + "\n",
+  EXPECT_EQ("cannot write picture " + file("missing/dir/a.png") + ": No such file or directory\n",
             testing::internal::GetCapturedStderr());
   EXPECT_EQ(1, picture_failures());
   EXPECT_FALSE(save_png(file("missing/dir/a.png")));

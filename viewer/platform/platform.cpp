@@ -1,6 +1,7 @@
 #include "viewer/platform/platform.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -100,8 +101,8 @@ void tone(int hz, int ms) {
 }
 int tone_count() { return tones; }
 
-void report_picture_failure(const std::string& path) {
-  std::fprintf(stderr, "cannot write picture %s\n", path.c_str());
+void report_picture_failure(const std::string& path, int error) {
+  std::fprintf(stderr, "cannot write picture %s: %s\n", path.c_str(), std::strerror(error != 0 ? error : EIO));
   ++failed_pictures;
 }
 void report_picture_not_taken(const std::string& path) {

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <type_traits>
@@ -387,7 +388,10 @@ class Window final : public Driver {
 
   void save_screen() {
     const std::string name = numbered_picture();
-    if (name.empty() || !save_png(name)) report_picture_failure(name.empty() ? "screen999.png" : name);
+    if (name.empty())
+      report_picture_failure("screen999.png", EEXIST);
+    else if (!save_png(name))
+      report_picture_failure(name, errno);
   }
 
   bool fetch_surface() {
