@@ -53,24 +53,30 @@ PolyVertex* take_vertex() {
 
 // Sides of the working polygon against the edge line: +1 outside beyond the
 // tolerance, -1 inside beyond it, 0 on the line.
-void classify(const PolyVertex& e, const PolyPoint* w, int n, double tol, int* side) {
+// Returns bit 1 when a vertex is outside, bit 2 when one is inside.
+int classify(const PolyVertex& e, const PolyPoint* w, int n, double tol, int* side) {
+  const double A = e.A, B = e.B, C = e.C;
+  int seen = 0;
   for (int i = 0; i < n; ++i) {
-    const double s = static_cast<double>(e.B) * w[i].y + static_cast<double>(e.A) * w[i].x + e.C;
-    side[i] = s > tol ? 1 : (s < -tol ? -1 : 0);
+    const double s = B * w[i].y + A * w[i].x + C;
+    const int out = s > tol, in = s < -tol;
+    side[i] = out - in;
+    seen |= out | in << 1;
   }
+  return seen;
 }
 
 // True when the ring of points is no wider than tol: twice its area at most
 // tol times its perimeter. A convex ring's perimeter is at most that of its
 // bounding box, which settles most regions without a square root.
-bool thinner_than(const PolyPoint* w, int n, double tol) {
+bool thinner_than(const PolyPoint* w, int n, double tol, double& twice_area) {
   double s = 0, xlo = w[0].x, xhi = xlo, ylo = w[0].y, yhi = ylo;
   for (int i = 0, p = n - 1; i < n; p = i++) {
     s += static_cast<double>(w[p].x) * w[i].y - static_cast<double>(w[i].x) * w[p].y;
     xlo = std::min<double>(xlo, w[i].x), xhi = std::max<double>(xhi, w[i].x);
     ylo = std::min<double>(ylo, w[i].y), yhi = std::max<double>(yhi, w[i].y);
   }
-  const double twice_area = std::fabs(s);
+  twice_area = std::fabs(s);
   if (twice_area > tol * 2 * ((xhi - xlo) + (yhi - ylo))) return false;
   double perimeter = 0;
   for (int i = 0, p = n - 1; i < n; p = i++) {
@@ -137,38 +143,49 @@ void poly_kernel_destroy() {
 
 Polygon*& poly_result_tail() { return kernel.tail; }
 
+// The ring of n points behind the result tail; edge lines only when asked.
+Polygon* make_ring(int n, const PolyPoint* points, bool edges, double twice_area) {
+  Polygon* poly = take_polygon();
+  poly->next = nullptr;
+  poly->first = kernel.free_vertices;
+  PolyPoint p = points[n - 1];
+  PolyVertex* last = nullptr;
+  for (int i = 0; i < n; ++i) {
+    const PolyPoint q = points[i];
+    last = take_vertex();
+    last->x = q.x;
+    last->y = q.y;
+    last->A = last->B = last->C = 0;
+    if (edges) {
+      const double A = static_cast<double>(p.y) - q.y, B = static_cast<double>(q.x) - p.x;
+      const double C = static_cast<double>(q.y) * p.x - static_cast<double>(q.x) * p.y;
+      const double length = std::sqrt(A * A + B * B);
+      const double unit = length > 0 ? 1 / length : 0;
+      last->A = static_cast<float>(A * unit);
+      last->B = static_cast<float>(B * unit);
+      last->C = static_cast<float>(C * unit);
+    }
+    p = q;
+  }
+  last->next = poly->first;
+  poly->area = static_cast<float>(twice_area * 0.5);
+  poly->count = n;
+  if (kernel.tail) kernel.tail->next = poly;
+  kernel.tail = poly;
+  return poly;
+}
+
 // Edge lines are computed once here, so that the overlap test only
 // evaluates them; each is divided by its edge's length, so that one
 // tolerance means one distance for every edge. A repeated point gives the
 // line 0 = 0, on which every point lies. S sums the cross terms: twice the
 // signed area.
 int poly_make(int n, const PolyPoint* points) {
-  Polygon* poly = take_polygon();
-  poly->next = nullptr;
-  poly->first = kernel.free_vertices;
-  PolyPoint p = points[n - 1];
-  PolyVertex* last = nullptr;
   double twice_area = 0;
-  for (int i = 0; i < n; ++i) {
-    const PolyPoint q = points[i];
-    last = take_vertex();
-    last->x = q.x;
-    last->y = q.y;
-    const double A = static_cast<double>(p.y) - q.y, B = static_cast<double>(q.x) - p.x;
-    const double C = static_cast<double>(q.y) * p.x - static_cast<double>(q.x) * p.y;
-    const double length = std::sqrt(A * A + B * B);
-    const double unit = length > 0 ? 1 / length : 0;
-    last->A = static_cast<float>(A * unit);
-    last->B = static_cast<float>(B * unit);
-    last->C = static_cast<float>(C * unit);
-    twice_area += C;
-    p = q;
-  }
-  last->next = poly->first;
-  poly->area = static_cast<float>(std::fabs(twice_area * 0.5));
-  poly->count = n;
-  if (kernel.tail) kernel.tail->next = poly;
-  kernel.tail = poly;
+  for (int i = 0, p = n - 1; i < n; p = i++)
+    twice_area += static_cast<double>(points[i].y) * points[p].x -
+                  static_cast<double>(points[i].x) * points[p].y;
+  make_ring(n, points, true, std::fabs(twice_area));
   return n;
 }
 
@@ -190,22 +207,18 @@ int overlap(const Polygon* P, const Polygon* Q) {
   const float merge = static_cast<float>(tol);
   const PolyVertex* e = P->first;
   do {
-    classify(*e, w, n, tol, side);
-    bool any_out = false, any_in = false;
-    for (int i = 0; i < n; ++i) {
-      any_out |= side[i] > 0;
-      any_in |= side[i] < 0;
-    }
-    if (any_out) {
-      if (!any_in) return 0;
+    const int seen = classify(*e, w, n, tol, side);
+    if (seen & 1) {
+      if (!(seen & 2)) return 0;
       int n_in = clip(*e, w, side, n, in);
       n = poly_merge(w, in, n_in, merge);
       if (n < 3) return 0;
     }
     e = e->next;
   } while (e != P->first);
-  if (thinner_than(w, n, tol)) return 0;
-  poly_make(n, w);
+  double twice_area;
+  if (thinner_than(w, n, tol, twice_area)) return 0;
+  make_ring(n, w, false, twice_area);
   return 1;
 }
 

@@ -42,9 +42,11 @@ void poly_kernel_destroy();
 Polygon*& poly_result_tail();
 
 int poly_make(int n, const PolyPoint* points);
-// 1 when P and Q overlap in a region wider than the tolerance (made with
-// poly_make, so it is the result tail); 0 when they are apart or only touch
-// (along an edge, at a point, or in a sliver thinner than the tolerance).
+// 1 when P and Q overlap in a region wider than the tolerance (linked like a
+// polygon of poly_make, so it is the result tail; it has its points and area
+// but no edge lines, A = B = C = 0, since nothing is clipped against it); 0
+// when they are apart or only touch (along an edge, at a point, or in a
+// sliver thinner than the tolerance).
 int overlap(const Polygon* P, const Polygon* Q);
 int poly_merge(PolyPoint* out, const PolyPoint* in, int n, float t);
 void poly_free_ring(PolyVertex* first);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <tuple>
 #include <vector>
 
 #include "viewer/console/grcons.h"
@@ -14,11 +15,12 @@
 namespace viewer {
 namespace {
 
-// "first must be drawn before later", in pairwise indices 1..m, with the
-// weight of the pair's decision (PairDecision).
+// "first must be drawn before later", in pairwise indices 1..m (below 2^24),
+// with the weight_rank of the pair's decision; as small as an index pair.
 struct Constraint {
-  std::int32_t first, later;
-  float weight;
+  std::int32_t first;
+  std::uint32_t later : 24;
+  std::uint32_t rank : 8;
 };
 
 // Pairs met in sweep order, put back into the order of the all-pairs loop
@@ -48,9 +50,10 @@ std::vector<Constraint> pairwise_constraints(const SurfaceRecord3D* srf, const V
   candidate_pairs(srf, lpos, m, [&](int k, int l) {
     const PairDecision d = pair_order(ctx, srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l]);
     const std::uint64_t key = std::uint64_t(k) << 32 | std::uint32_t(l);
+    const std::uint8_t rank = weight_rank(d, scene_frame.size);
     switch (d.order) {
-      case C_FIRST: constraints.push_back({k, l, d.weight}); break;
-      case A_FIRST: constraints.push_back({l, k, d.weight}); break;
+      case C_FIRST: constraints.push_back({k, static_cast<std::uint32_t>(l), rank}); break;
+      case A_FIRST: constraints.push_back({l, static_cast<std::uint32_t>(k), rank}); break;
       case SAME_PLANE: same_plane.push_back(key); break;
       case NO_ORDER: break;
     }
@@ -66,36 +69,42 @@ std::vector<Constraint> pairwise_constraints(const SurfaceRecord3D* srf, const V
   return constraints;
 }
 
-// The constraints as lists of edges by the surface drawn first (edge e runs
-// from first to later[e]); the lists by the surface drawn later are built
-// only when a cycle has to be broken.
+// The constraints grouped by the surface drawn first, in place (a bucket
+// permutation): the edges of surface j are constraints[start[j] ..
+// start[j + 1]). The edges into each surface, by ascending first, and the
+// marks of dropped edges are made only when a cycle has to be broken.
 struct ConstraintGraph {
-  std::vector<std::int32_t> start, later, first;
-  std::vector<float> weight;
-  std::vector<std::uint8_t> live;
-  std::vector<std::int32_t> in_start, in_edge;  // edges into each surface, by ascending first
+  std::vector<Constraint>& edges;
+  std::vector<std::int32_t> start;
+  std::vector<std::int32_t> in_start, in_edge;
+  std::vector<std::uint8_t> dropped;
 
-  ConstraintGraph(const std::vector<Constraint>& constraints, int m)
-      : start(m + 2, 0), later(constraints.size()), first(constraints.size()),
-        weight(constraints.size()), live(constraints.size(), 1) {
-    for (const Constraint& c : constraints) ++start[c.first + 1];
+  ConstraintGraph(std::vector<Constraint>& constraints, int m) : edges(constraints), start(m + 2, 0) {
+    for (const Constraint& c : edges) ++start[c.first + 1];
     for (int j = 1; j <= m; ++j) start[j + 1] += start[j];
-    std::vector<std::int32_t> fill(start.begin(), start.end() - 1);
-    for (const Constraint& c : constraints) {
-      const std::int32_t e = fill[c.first]++;
-      later[e] = c.later, first[e] = c.first, weight[e] = c.weight;
-    }
+    std::vector<std::int32_t> next(start.begin(), start.end() - 1);
+    for (int j = 1; j <= m; ++j)
+      while (next[j] < start[j + 1]) {
+        Constraint& c = edges[next[j]];
+        if (c.first == j)
+          ++next[j];
+        else
+          std::swap(c, edges[next[c.first]++]);
+      }
   }
+
+  bool live(int e) const { return dropped.empty() || !dropped[e]; }
 
   void build_incoming(int m) {
     if (!in_start.empty()) return;
+    dropped.assign(edges.size(), 0);
     in_start.assign(m + 2, 0);
-    in_edge.resize(later.size());
-    for (std::int32_t l : later) ++in_start[l + 1];
+    in_edge.resize(edges.size());
+    for (const Constraint& c : edges) ++in_start[c.later + 1];
     for (int j = 1; j <= m; ++j) in_start[j + 1] += in_start[j];
     std::vector<std::int32_t> fill(in_start.begin(), in_start.end() - 1);
     for (int j = 1; j <= m; ++j)
-      for (int e = start[j]; e < start[j + 1]; ++e) in_edge[fill[later[e]]++] = e;
+      for (int e = start[j]; e < start[j + 1]; ++e) in_edge[fill[edges[e].later]++] = e;
   }
 };
 
@@ -103,34 +112,28 @@ struct ConstraintGraph {
 // found the same way whatever the order of the constraints: from the lowest
 // unplaced index, always step back along the live constraint from the lowest
 // unplaced index, until a surface repeats; of the cycle so closed the
-// constraint of least weight (then lowest first, then lowest later) goes.
+// constraint of least rank (then lowest first, then lowest later) goes. A
+// surface is unplaced exactly while it is blocked.
 int weakest_in_cycle(ConstraintGraph& g, int m, const std::int32_t* blocked) {
   g.build_incoming(m);
   std::vector<std::int32_t> step_of(m + 1, -1), via;
   int u = 1;
-  while (blocked[u] == 0) ++u;  // every unplaced surface is blocked
+  while (blocked[u] == 0) ++u;
   for (int step = 0; step_of[u] < 0; ++step) {
     step_of[u] = step;
     int chosen = -1;
-    for (int i = g.in_start[u]; i < g.in_start[u + 1]; ++i) {
-      const int e = g.in_edge[i];
-      if (g.live[e] && blocked[g.first[e]] > 0) {
-        chosen = e;
-        break;
-      }
-    }
+    for (int i = g.in_start[u]; i < g.in_start[u + 1] && chosen < 0; ++i)
+      if (g.live(g.in_edge[i]) && blocked[g.edges[g.in_edge[i]].first] > 0) chosen = g.in_edge[i];
     via.push_back(chosen);
-    u = g.first[chosen];
+    u = g.edges[chosen].first;
   }
-  int weakest = -1;
-  for (std::size_t i = static_cast<std::size_t>(step_of[u]); i < via.size(); ++i) {
-    const int e = via[i];
-    if (weakest < 0 || g.weight[e] < g.weight[weakest] ||
-        (g.weight[e] == g.weight[weakest] &&
-         (g.first[e] < g.first[weakest] ||
-          (g.first[e] == g.first[weakest] && g.later[e] < g.later[weakest]))))
-      weakest = e;
-  }
+  auto key = [&](int e) {
+    const Constraint& c = g.edges[e];
+    return std::tuple(static_cast<int>(c.rank), c.first, static_cast<int>(c.later));
+  };
+  int weakest = via[static_cast<std::size_t>(step_of[u])];
+  for (std::size_t i = static_cast<std::size_t>(step_of[u]); i < via.size(); ++i)
+    if (key(via[i]) < key(weakest)) weakest = via[i];
   return weakest;
 }
 
@@ -138,15 +141,13 @@ int weakest_in_cycle(ConstraintGraph& g, int m, const std::int32_t* blocked) {
 // every surface that had no unplaced predecessor when the pass began; a
 // surface released during a pass waits for the next. blocked[j] counts the
 // unplaced predecessors of j, so a pass costs its surfaces and their edges.
-// A placed surface keeps blocked 0 and is never blocked again. When a pass
-// places nothing, the surfaces left hold a cycle: its weakest constraint is
-// dropped (noted in broken) and the passes go on.
-int level_sort(const std::vector<Constraint>& constraints, int m, const std::int32_t* lpos,
+// When a pass places nothing, the surfaces left hold a cycle: its weakest
+// constraint is dropped (noted in broken) and the passes go on.
+int level_sort(std::vector<Constraint>& constraints, int m, const std::int32_t* lpos,
                std::int32_t* blocked, std::int32_t* seq, int pos,
                std::vector<std::pair<int, int>>& broken) {
   ConstraintGraph g(constraints, m);
   for (const Constraint& c : constraints) ++blocked[c.later];
-  std::vector<std::uint8_t> placed(m + 1, 0);
   std::vector<std::int32_t> ready, coming;
   for (int j = 1; j <= m; ++j)
     if (blocked[j] == 0) ready.push_back(j);
@@ -155,19 +156,19 @@ int level_sort(const std::vector<Constraint>& constraints, int m, const std::int
       coming.clear();
       for (std::int32_t j : ready) {
         seq[++pos] = lpos[j];
-        placed[j] = 1;
         --left;
         for (int e = g.start[j]; e < g.start[j + 1]; ++e)
-          if (g.live[e] && --blocked[g.later[e]] == 0) coming.push_back(g.later[e]);
+          if (g.live(e) && --blocked[g.edges[e].later] == 0) coming.push_back(g.edges[e].later);
       }
       std::sort(coming.begin(), coming.end());
       ready.swap(coming);
     }
     if (left == 0) break;
     const int e = weakest_in_cycle(g, m, blocked);
-    g.live[e] = 0;
-    broken.emplace_back(lpos[std::max(g.later[e], g.first[e])], lpos[std::min(g.later[e], g.first[e])]);
-    if (--blocked[g.later[e]] == 0) ready.push_back(g.later[e]);
+    const int first = g.edges[e].first, later = g.edges[e].later;
+    g.dropped[e] = 1;
+    broken.emplace_back(lpos[std::max(first, later)], lpos[std::min(first, later)]);
+    if (--blocked[later] == 0) ready.push_back(later);
   }
   return pos;
 }
@@ -179,7 +180,7 @@ void order_pairwise(SurfaceRecord3D* srf, const Vec3* xyzt, std::int32_t* seq, i
   auto* blocked = vector_alloc<std::int32_t>(1, m, "TODO");
   std::vector<std::pair<int, int>> broken;
   try {
-    const std::vector<Constraint> constraints = pairwise_constraints(srf, xyzt, lpos, m, broken);
+    std::vector<Constraint> constraints = pairwise_constraints(srf, xyzt, lpos, m, broken);
     level_sort(constraints, m, lpos, blocked, seq, place_fixed_groups(srf, seq), broken);
   } catch (const std::bad_alloc&) {
     error_msg(MSG_FATAL, "v3chk", __LINE__, "Insufficient memory to allocate: ", "D", "");

@@ -1,13 +1,20 @@
 // The display sequence of generated scenes that are not all front-facing:
 // the ordering with its box sweep and constraint lists against the
 // straightforward all-pairs ordering with its m x m matrix.
-//   scene_benchmark --benchmark_filter=Sweep    (m = 1,000, 10,000, 30,000)
+//   scene_benchmark --benchmark_filter=Sweep    (m = 1,000 to 100,000)
+// The counter "MB" is the memory the first ordering of a size added to the
+// process (its peak resident size less the resident size before it); run one
+// size a process for a clean figure:
+//   scene_benchmark --benchmark_filter='Sweep/20000$'
 // The front-side classification through the tree of vertex boxes against
 // every surface tested against every vertex, alone and followed by the
 // first sequence (what a drawing of the field costs before its pixels):
 //   scene_benchmark --benchmark_filter='Classify|Field'   (24,000 and 30,000 surfaces)
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -40,7 +47,7 @@ Prepared& prepared(int surfaces) {
     reset_view_state();
     set_view(DEFAULT_VIEW_POINT, M);
     p.xyzt.resize(_nvrt + 1);
-    transform_vertices(_nvrt, M, XYZ, p.xyzt.data());
+    transform_vertices(_nvrt, M, XYZ, p.xyzt.data(), scene_frame);
     p.seq.resize(_ntot + 2);
   }
   p.scene.install();
@@ -55,9 +62,27 @@ void check_same(benchmark::State& state, const std::vector<std::int32_t>& seq) {
   if (!fresh && it->second != seq) state.SkipWithError("sequence differs from the other method");
 }
 
+// Resident and peak resident size of the process, in MB.
+double resident_mb() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * 4096.0 / 1e6;
+}
+double peak_mb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1e3;
+}
+
 template <void (*Order)(SurfaceRecord3D*, const Vec3*, std::int32_t*)>
 void run(benchmark::State& state) {
   Prepared& p = prepared(static_cast<int>(state.range(0)));
+  const double before = resident_mb();
+  Order(SRF3, p.xyzt.data(), p.seq.data());
+  state.counters["MB"] = peak_mb() - before;
   for (auto _ : state) {
     Order(SRF3, p.xyzt.data(), p.seq.data());
     benchmark::DoNotOptimize(p.seq.data());
@@ -69,7 +94,7 @@ void run(benchmark::State& state) {
 void Sweep(benchmark::State& state) { run<order_surfaces>(state); }
 void AllPairs(benchmark::State& state) { run<testing::reference_order_surfaces>(state); }
 
-BENCHMARK(Sweep)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sweep)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AllPairs)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 // Once only: about a second and 100 MB of constraint matrix.
 BENCHMARK(AllPairs)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "viewer/scene/sequence_pairs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,6 +14,21 @@ namespace {
 
 constexpr float kProtected = std::numeric_limits<float>::infinity();
 
+// The view-space vertices of a surface, read once for the plane tests.
+struct Outline {
+  int n;
+  double x[4], y[4], z[4];
+};
+
+Outline outline_of(const SurfaceRecord3D& s, const Vec3* xyzt) {
+  Outline o{s.nv, {}, {}, {}};
+  for (int c = 0; c < s.nv; ++c) {
+    const Vec3& p = xyzt[s.v[c]];
+    o.x[c] = p.x, o.y[c] = p.y, o.z[c] = p.z;
+  }
+  return o;
+}
+
 // The plane of a surface in view space through its first vertex, with the
 // unit normal turned toward the viewer: distance() > 0 is the viewer's side.
 // tol: the scene's tolerance plus the surface's own warp (the largest
@@ -20,33 +36,32 @@ constexpr float kProtected = std::numeric_limits<float>::infinity();
 // enough still has its vertices on its plane.
 struct ViewPlane {
   double nx, ny, nz, x0, y0, z0, tol;
-  double distance(const Vec3& p) const {
-    return nx * (p.x - x0) + ny * (p.y - y0) + nz * (p.z - z0);
+  double distance(double x, double y, double z) const {
+    return nx * (x - x0) + ny * (y - y0) + nz * (z - z0);
   }
   // Depth of the plane at the screen point (x, y); nz is not 0.
   double depth(double x, double y) const { return z0 - (nx * (x - x0) + ny * (y - y0)) / nz; }
 };
 
-ViewPlane view_plane(const SurfaceRecord3D& s, const Vec3* xyzt, double tolerance) {
+ViewPlane view_plane(const SurfaceRecord3D& s, const Outline& o, double tolerance) {
   const double sign = s.ctheta > 0 ? 1 : -1;
-  const Vec3& p0 = xyzt[s.v[0]];
-  ViewPlane p{sign * s.dc.x, sign * s.dc.y, sign * s.dc.z, p0.x, p0.y, p0.z, 0};
+  ViewPlane p{sign * s.dc.x, sign * s.dc.y, sign * s.dc.z, o.x[0], o.y[0], o.z[0], 0};
   double own = 0;
-  for (int c = 1; c < s.nv; ++c) own = std::max(own, std::fabs(p.distance(xyzt[s.v[c]])));
+  for (int c = 3; c < o.n; ++c) own = std::max(own, std::fabs(p.distance(o.x[c], o.y[c], o.z[c])));
   p.tol = tolerance + own;
   return p;
 }
 
-// Where the vertices of s lie against a plane: all on its far side or on it,
-// all on its near side or on it (both: s lies in the plane).
+// Where the vertices of an outline lie against a plane: all on its far side
+// or on it, all on its near side or on it (both: it lies in the plane).
 struct Sides {
   bool far_or_on = true, near_or_on = true;
 };
 
-Sides sides_of(const SurfaceRecord3D& s, const Vec3* xyzt, const ViewPlane& p) {
+Sides sides_of(const Outline& o, const ViewPlane& p) {
   Sides out;
-  for (int c = 0; c < s.nv; ++c) {
-    const double d = p.distance(xyzt[s.v[c]]);
+  for (int c = 0; c < o.n; ++c) {
+    const double d = p.distance(o.x[c], o.y[c], o.z[c]);
     if (d > p.tol) out.far_or_on = false;
     if (d < -p.tol) out.near_or_on = false;
   }
@@ -80,11 +95,10 @@ double positive_area(const PolyVertex* first, int n, double a, double b, double 
 // otherwise the one seen from behind is drawn first, unless both belong to
 // one base family (two subsurfaces of one wall), which leaves them unordered.
 // Facing the same way: a surface defined twice.
-PairDecision coincident(const PairContext& ctx, const SurfaceRecord3D& C, const SurfaceRecord3D& A,
-                        float area) {
-  if (seen_from_behind(C) == seen_from_behind(A)) return {SAME_PLANE, false, 0};
-  if (base_family(ctx.srf, C.nr) == base_family(ctx.srf, A.nr)) return {};
-  return {seen_from_behind(C) ? C_FIRST : A_FIRST, false, area};
+PairOrder coincident(const PairContext& ctx, const SurfaceRecord3D& C, const SurfaceRecord3D& A) {
+  if (seen_from_behind(C) == seen_from_behind(A)) return SAME_PLANE;
+  if (base_family(ctx.srf, C.nr) == base_family(ctx.srf, A.nr)) return NO_ORDER;
+  return seen_from_behind(C) ? C_FIRST : A_FIRST;
 }
 
 // Surfaces whose vertices lie on both sides of each other's plane: the
@@ -118,25 +132,40 @@ PairDecision interlocked(const SurfaceRecord3D& C, const SurfaceRecord3D& A, con
   return {A_FIRST, true, static_cast<float>(a_behind)};
 }
 
-// Two surfaces whose projections really overlap in R. The depth boxes
-// first; then the plane tests: C is drawn first when all its vertices lie
-// on A's far side (or on A's plane), or all of A's on C's near side, and
-// likewise the other way. Both ways at once means the overlap has no depth
-// difference to show: no order. Neither way: they interlock.
-PairDecision depth_order(const PairContext& ctx, const SurfaceRecord3D& C, const SurfaceRecord3D& A,
-                         const Polygon& R) {
+// The order that the depth boxes and the planes give, before the overlap
+// region is known; interlock: neither, so the region has to decide.
+struct DepthVerdict {
+  PairOrder order = NO_ORDER;
+  bool interlock = false;
+  ViewPlane pc{}, pa{};
+};
+
+// The depth boxes first; then the plane tests: C is drawn first when all
+// its vertices lie on A's far side (or on A's plane), or all of A's on C's
+// near side, and likewise the other way. Both ways at once means that
+// wherever they overlap there is no depth difference to show: no order.
+// Neither way: they interlock.
+DepthVerdict depth_order(const PairContext& ctx, const SurfaceRecord3D& C,
+                         const SurfaceRecord3D& A) {
+  DepthVerdict v;
   const double tol = ctx.tolerance;
   const bool c_box_behind = C.zmax <= A.zmin + tol, a_box_behind = A.zmax <= C.zmin + tol;
-  if (c_box_behind != a_box_behind) return {c_box_behind ? C_FIRST : A_FIRST, false, R.area};
-  const ViewPlane pc = view_plane(C, ctx.xyzt, tol), pa = view_plane(A, ctx.xyzt, tol);
-  const Sides c_of_a = sides_of(C, ctx.xyzt, pa), a_of_c = sides_of(A, ctx.xyzt, pc);
-  if (c_of_a.far_or_on && c_of_a.near_or_on && a_of_c.far_or_on && a_of_c.near_or_on)
-    return coincident(ctx, C, A, R.area);
+  if (c_box_behind != a_box_behind) {
+    v.order = c_box_behind ? C_FIRST : A_FIRST;
+    return v;
+  }
+  const Outline oc = outline_of(C, ctx.xyzt), oa = outline_of(A, ctx.xyzt);
+  v.pc = view_plane(C, oc, tol), v.pa = view_plane(A, oa, tol);
+  const Sides c_of_a = sides_of(oc, v.pa), a_of_c = sides_of(oa, v.pc);
+  if (c_of_a.far_or_on && c_of_a.near_or_on && a_of_c.far_or_on && a_of_c.near_or_on) {
+    v.order = coincident(ctx, C, A);
+    return v;
+  }
   const bool c_first = c_of_a.far_or_on || a_of_c.near_or_on;
   const bool a_first = a_of_c.far_or_on || c_of_a.near_or_on;
-  if (c_first != a_first) return {c_first ? C_FIRST : A_FIRST, false, R.area};
-  if (c_first) return {};
-  return interlocked(C, A, pc, pa, R);
+  if (c_first != a_first) v.order = c_first ? C_FIRST : A_FIRST;
+  v.interlock = !c_first && !a_first;
+  return v;
 }
 
 void report_pairs(int line, std::string_view what, const std::vector<std::pair<int, int>>& pairs) {
@@ -219,6 +248,7 @@ int base_family(const SurfaceRecord3D* srf, int s) {
 }
 
 bool lies_on(const SurfaceRecord3D* srf, int b, int a) {
+  if (srf[b].base == 0) return false;
   for (int steps = 0; srf[b].base > 0 && srf[b].base < b && steps < _ntot; ++steps) {
     b = srf[b].base;
     if (b == a) return true;
@@ -237,9 +267,21 @@ PairDecision pair_order(const PairContext& ctx, const SurfaceRecord3D& C, const 
   poly_result_tail() = nullptr;
   if (!overlap(pc, pa)) return {};
   Polygon* region = poly_result_tail();
-  const PairDecision decision = depth_order(ctx, C, A, *region);
+  const DepthVerdict v = depth_order(ctx, C, A);
+  PairDecision decision{v.order, false, v.order == SAME_PLANE ? 0 : region->area};
+  if (v.interlock) decision = interlocked(C, A, v.pc, v.pa, *region);
   poly_free_list(region);
   return decision;
+}
+
+std::uint8_t weight_rank(const PairDecision& d, double size) {
+  if (std::isinf(d.weight)) return 255;
+  // The binary exponent of the share, read from its single-precision bits
+  // (0 and subnormal shares read as the least).
+  const float share = static_cast<float>(static_cast<double>(d.weight) / (size * size));
+  const int exponent = static_cast<int>(std::bit_cast<std::uint32_t>(share) >> 23 & 0xff) - 127;
+  const int level = std::clamp(exponent + 63, 0, 63);
+  return static_cast<std::uint8_t>(d.crossing ? level : 64 + level);
 }
 
 void report_same_planes(const std::vector<std::pair<int, int>>& pairs) {

@@ -28,6 +28,12 @@ struct PairDecision {
   float weight = 0;
 };
 
+// The weight of a decision as one byte for the constraint store, in the
+// order in which cycles give way: crossing pairs first (0-63), then the
+// others (64-127), each by the binary order of magnitude of the weight
+// against the square of the scene's size; 255 for the base rule.
+std::uint8_t weight_rank(const PairDecision& d, double size);
+
 // What the pair rules need besides the two surfaces: the view-space
 // vertices and the scene's tolerance (scene_frame.tolerance).
 struct PairContext {

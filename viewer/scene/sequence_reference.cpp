@@ -16,7 +16,7 @@ namespace {
 
 // D[a][b] = 2: LPOS[b] before LPOS[a]; 0: held in D[b][a]; 1: none. The
 // weight of each constraint is kept beside, by (first, later).
-using Weights = std::map<std::pair<int, int>, float>;
+using Weights = std::map<std::pair<int, int>, std::uint8_t>;
 
 void all_pairs(const SurfaceRecord3D* srf, const Vec3* xyzt, const std::int32_t* lpos, int m,
                std::uint8_t** D, Weights& weights, std::vector<std::pair<int, int>>& crossing) {
@@ -29,8 +29,8 @@ void all_pairs(const SurfaceRecord3D* srf, const Vec3* xyzt, const std::int32_t*
       D[k][k] = 1, D[l][k] = 1, D[k][l] = 1;
       const PairDecision d = pair_order(ctx, srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l]);
       switch (d.order) {
-        case C_FIRST: D[l][k] = 2, D[k][l] = 0, weights[{k, l}] = d.weight; break;
-        case A_FIRST: D[k][l] = 2, D[l][k] = 0, weights[{l, k}] = d.weight; break;
+        case C_FIRST: D[l][k] = 2, D[k][l] = 0, weights[{k, l}] = weight_rank(d, scene_frame.size); break;
+        case A_FIRST: D[k][l] = 2, D[l][k] = 0, weights[{l, k}] = weight_rank(d, scene_frame.size); break;
         case SAME_PLANE: same_plane.emplace_back(lpos[k], lpos[l]); break;
         case NO_ORDER: break;
       }
@@ -57,10 +57,10 @@ std::pair<int, int> weakest_in_cycle(int m, std::uint8_t** D, const std::int32_t
     u = c;
   }
   std::pair<int, int> weakest{0, 0};
-  float least = 0;
+  std::uint8_t least = 0;
   for (std::size_t i = static_cast<std::size_t>(step_of[u]); i < path.size(); ++i) {
     const int later = path[i], first = i + 1 < path.size() ? path[i + 1] : u;
-    const float w = weights.at({first, later});
+    const std::uint8_t w = weights.at({first, later});
     if (weakest.first == 0 || w < least || (w == least && std::pair(first, later) < weakest))
       weakest = {first, later}, least = w;
   }
