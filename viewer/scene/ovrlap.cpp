@@ -222,6 +222,52 @@ int overlap(const Polygon* P, const Polygon* Q) {
   return 1;
 }
 
+namespace {
+
+// True when one edge line of P has every vertex of Q outside it or within
+// the tolerance of it. Edges of a repeated point (0 = 0) separate nothing.
+bool edge_separates(const Polygon* P, const Polygon* Q, double tol) {
+  const PolyVertex* e = P->first;
+  do {
+    const double A = e->A, B = e->B, C = e->C;
+    if (A != 0 || B != 0) {
+      bool separated = true;
+      const PolyVertex* v = Q->first;
+      do {
+        separated = B * v->y + A * v->x + C >= -tol;
+        v = v->next;
+      } while (separated && v != Q->first);
+      if (separated) return true;
+    }
+    e = e->next;
+  } while (e != P->first);
+  return false;
+}
+
+// Clockwise and convex: no edge turns left of the one before it.
+bool convex(const Polygon* P) {
+  const PolyVertex* e = P->first;
+  do {
+    const PolyVertex* f = e->next;
+    if (static_cast<double>(e->A) * f->B - static_cast<double>(e->B) * f->A > 1e-6) return false;
+    e = f;
+  } while (e != P->first);
+  return true;
+}
+
+}  // namespace
+
+int overlaps(const Polygon* P, const Polygon* Q) {
+  const double tol = kernel.tolerance;
+  if (convex(P) && convex(Q)) return !edge_separates(P, Q, tol) && !edge_separates(Q, P, tol);
+  Polygon* const tail = kernel.tail;
+  kernel.tail = nullptr;
+  const int result = overlap(P, Q);
+  if (result) poly_free_list(kernel.tail);
+  kernel.tail = tail;
+  return result;
+}
+
 // Each point is compared with its predecessor in the input, not with the
 // merged output; a point close to it is averaged into the last output point.
 // The gaps are taken in double precision, where they are exact.

@@ -48,6 +48,12 @@ int poly_make(int n, const PolyPoint* points);
 // when they are apart or only touch (along an edge, at a point, or in a
 // sliver thinner than the tolerance).
 int overlap(const Polygon* P, const Polygon* Q);
+// The same answer as overlap() without making the region: for convex
+// polygons, 0 when an edge line of either has the other wholly outside it
+// or within the tolerance of it (penetrating by no more than the
+// tolerance); otherwise, and always for a polygon that is not convex, by
+// overlap() itself. Makes no polygon.
+int overlaps(const Polygon* P, const Polygon* Q);
 int poly_merge(PolyPoint* out, const PolyPoint* in, int n, float t);
 void poly_free_ring(PolyVertex* first);
 void poly_free_list(Polygon* first);

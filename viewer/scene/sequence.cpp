@@ -15,12 +15,27 @@
 namespace viewer {
 namespace {
 
-// "first must be drawn before later", in pairwise indices 1..m (below 2^24),
-// with the weight_rank of the pair's decision; as small as an index pair.
+// "first must be drawn before later", in pairwise indices 1..m.
 struct Constraint {
-  std::int32_t first;
-  std::uint32_t later : 24;
-  std::uint32_t rank : 8;
+  std::int32_t first, later;
+};
+
+// The pairwise stage's polygons (one per surface of LPOS, in the polygon
+// kernel) and what the pair rules read; alive until the sort is done, since
+// breaking a cycle weighs the constraints on it.
+struct PairStage {
+  const SurfaceRecord3D* srf;
+  const std::int32_t* lpos;
+  PairContext ctx;
+  std::vector<const Polygon*> polygons;
+
+  PairDecision decide(int k, int l, bool weigh) const {
+    return pair_order(ctx, srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l], weigh);
+  }
+  // The weight_rank of the constraint between a and b.
+  std::uint8_t rank(int a, int b) const {
+    return weight_rank(decide(std::max(a, b), std::min(a, b), true), scene_frame.size);
+  }
 };
 
 // Pairs met in sweep order, put back into the order of the all-pairs loop
@@ -36,36 +51,29 @@ std::vector<std::pair<int, int>> in_loop_order(std::vector<std::uint64_t>& keys,
 
 // The constraints of every pair whose screen boxes intersect. Pairs are met
 // in sweep order; the order of the constraints does not matter, and the
-// messages are put back into the order of the all-pairs loop. The polygon
-// kernel lives only for this stage. crossing gets the pairs that intersect.
-std::vector<Constraint> pairwise_constraints(const SurfaceRecord3D* srf, const Vec3* xyzt,
-                                             const std::int32_t* lpos, int m,
+// messages are put back into the order of the all-pairs loop. crossing gets
+// the pairs that intersect.
+std::vector<Constraint> pairwise_constraints(const PairStage& stage, int m,
                                              std::vector<std::pair<int, int>>& crossing) {
-  poly_kernel_create(scene_frame.tolerance);
-  std::vector<const Polygon*> polygons(m + 1);
-  for (int k = 1; k <= m; ++k) polygons[k] = surface_polygon(srf[lpos[k]], xyzt);
   std::vector<Constraint> constraints;
   std::vector<std::uint64_t> same_plane, crossed;
-  const PairContext ctx{srf, xyzt, scene_frame.tolerance};
-  candidate_pairs(srf, lpos, m, [&](int k, int l) {
-    const PairDecision d = pair_order(ctx, srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l]);
+  candidate_pairs(stage.srf, stage.lpos, m, [&](int k, int l) {
+    const PairDecision d = stage.decide(k, l, false);
     const std::uint64_t key = std::uint64_t(k) << 32 | std::uint32_t(l);
-    const std::uint8_t rank = weight_rank(d, scene_frame.size);
     switch (d.order) {
-      case C_FIRST: constraints.push_back({k, static_cast<std::uint32_t>(l), rank}); break;
-      case A_FIRST: constraints.push_back({l, static_cast<std::uint32_t>(k), rank}); break;
+      case C_FIRST: constraints.push_back({k, l}); break;
+      case A_FIRST: constraints.push_back({l, k}); break;
       case SAME_PLANE: same_plane.push_back(key); break;
       case NO_ORDER: break;
     }
     if (d.crossing) crossed.push_back(key);
   });
-  report_same_planes(in_loop_order(same_plane, lpos));
-  crossing = in_loop_order(crossed, lpos);
+  report_same_planes(in_loop_order(same_plane, stage.lpos));
+  crossing = in_loop_order(crossed, stage.lpos);
   if (log_file) {
     char report[MEMORY_REPORT_SIZE];
     std::fprintf(log_file, "After all allocations: %s", memory_report(report));
   }
-  poly_kernel_destroy();
   return constraints;
 }
 
@@ -114,7 +122,7 @@ struct ConstraintGraph {
 // unplaced index, until a surface repeats; of the cycle so closed the
 // constraint of least rank (then lowest first, then lowest later) goes. A
 // surface is unplaced exactly while it is blocked.
-int weakest_in_cycle(ConstraintGraph& g, int m, const std::int32_t* blocked) {
+int weakest_in_cycle(ConstraintGraph& g, int m, const std::int32_t* blocked, const PairStage& stage) {
   g.build_incoming(m);
   std::vector<std::int32_t> step_of(m + 1, -1), via;
   int u = 1;
@@ -129,11 +137,12 @@ int weakest_in_cycle(ConstraintGraph& g, int m, const std::int32_t* blocked) {
   }
   auto key = [&](int e) {
     const Constraint& c = g.edges[e];
-    return std::tuple(static_cast<int>(c.rank), c.first, static_cast<int>(c.later));
+    return std::tuple(static_cast<int>(stage.rank(c.first, c.later)), c.first, c.later);
   };
   int weakest = via[static_cast<std::size_t>(step_of[u])];
-  for (std::size_t i = static_cast<std::size_t>(step_of[u]); i < via.size(); ++i)
-    if (key(via[i]) < key(weakest)) weakest = via[i];
+  auto least = key(weakest);
+  for (std::size_t i = static_cast<std::size_t>(step_of[u]) + 1; i < via.size(); ++i)
+    if (const auto k = key(via[i]); k < least) weakest = via[i], least = k;
   return weakest;
 }
 
@@ -143,9 +152,10 @@ int weakest_in_cycle(ConstraintGraph& g, int m, const std::int32_t* blocked) {
 // unplaced predecessors of j, so a pass costs its surfaces and their edges.
 // When a pass places nothing, the surfaces left hold a cycle: its weakest
 // constraint is dropped (noted in broken) and the passes go on.
-int level_sort(std::vector<Constraint>& constraints, int m, const std::int32_t* lpos,
+int level_sort(std::vector<Constraint>& constraints, int m, const PairStage& stage,
                std::int32_t* blocked, std::int32_t* seq, int pos,
                std::vector<std::pair<int, int>>& broken) {
+  const std::int32_t* lpos = stage.lpos;
   ConstraintGraph g(constraints, m);
   for (const Constraint& c : constraints) ++blocked[c.later];
   std::vector<std::int32_t> ready, coming;
@@ -164,7 +174,7 @@ int level_sort(std::vector<Constraint>& constraints, int m, const std::int32_t* 
       ready.swap(coming);
     }
     if (left == 0) break;
-    const int e = weakest_in_cycle(g, m, blocked);
+    const int e = weakest_in_cycle(g, m, blocked, stage);
     const int first = g.edges[e].first, later = g.edges[e].later;
     g.dropped[e] = 1;
     broken.emplace_back(lpos[std::max(first, later)], lpos[std::min(first, later)]);
@@ -179,12 +189,18 @@ void order_pairwise(SurfaceRecord3D* srf, const Vec3* xyzt, std::int32_t* seq, i
     if (ordered_pairwise(srf[i])) lpos[++k] = i;
   auto* blocked = vector_alloc<std::int32_t>(1, m, "TODO");
   std::vector<std::pair<int, int>> broken;
+  // The polygon kernel lives for the pairwise stage and the sort.
+  poly_kernel_create(scene_frame.tolerance);
   try {
-    std::vector<Constraint> constraints = pairwise_constraints(srf, xyzt, lpos, m, broken);
-    level_sort(constraints, m, lpos, blocked, seq, place_fixed_groups(srf, seq), broken);
+    PairStage stage{srf, lpos, {srf, xyzt, scene_frame.tolerance}, {}};
+    stage.polygons.resize(m + 1);
+    for (int k = 1; k <= m; ++k) stage.polygons[k] = surface_polygon(srf[lpos[k]], xyzt);
+    std::vector<Constraint> constraints = pairwise_constraints(stage, m, broken);
+    level_sort(constraints, m, stage, blocked, seq, place_fixed_groups(srf, seq), broken);
   } catch (const std::bad_alloc&) {
     error_msg(MSG_FATAL, "v3chk", __LINE__, "Insufficient memory to allocate: ", "D", "");
   }
+  poly_kernel_destroy();
   vector_free(blocked, 1, m, "TODO");
   vector_free(lpos, 1, m, "LPOS");
   report_broken_cycles(broken);

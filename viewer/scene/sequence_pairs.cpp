@@ -258,18 +258,21 @@ bool lies_on(const SurfaceRecord3D* srf, int b, int a) {
 
 // A subsurface (mask, null surface) is drawn after every surface of its
 // chain of bases without any overlap test; otherwise only a real overlap of
-// the projections orders.
+// the projections orders. The overlap region itself is made only where the
+// depths over it decide (interlocked surfaces), or to weigh the decision.
 PairDecision pair_order(const PairContext& ctx, const SurfaceRecord3D& C, const Polygon* pc,
-                        const SurfaceRecord3D& A, const Polygon* pa) {
+                        const SurfaceRecord3D& A, const Polygon* pa, bool weigh) {
   if (!boxes_intersect(A, C)) return {};
   if (lies_on(ctx.srf, A.nr, C.nr)) return {C_FIRST, false, kProtected};
   if (lies_on(ctx.srf, C.nr, A.nr)) return {A_FIRST, false, kProtected};
-  poly_result_tail() = nullptr;
-  if (!overlap(pc, pa)) return {};
-  Polygon* region = poly_result_tail();
+  if (!overlaps(pc, pa)) return {};
   const DepthVerdict v = depth_order(ctx, C, A);
-  PairDecision decision{v.order, false, v.order == SAME_PLANE ? 0 : region->area};
-  if (v.interlock) decision = interlocked(C, A, v.pc, v.pa, *region);
+  if (!v.interlock && !weigh) return {v.order, false, 0};
+  poly_result_tail() = nullptr;
+  if (!overlap(pc, pa)) return {v.interlock ? NO_ORDER : v.order, false, 0};
+  Polygon* region = poly_result_tail();
+  const PairDecision decision = v.interlock ? interlocked(C, A, v.pc, v.pa, *region)
+                                            : PairDecision{v.order, false, region->area};
   poly_free_list(region);
   return decision;
 }

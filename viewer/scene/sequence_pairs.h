@@ -20,8 +20,9 @@ enum PairOrder { NO_ORDER = 0, C_FIRST = 1, A_FIRST = 2, SAME_PLANE = 3 };
 // The decision for one pair. weight: how much of the picture the order
 // protects (the screen area of the part of the overlap it is right for;
 // infinite for the base rule), so that a cycle is broken where it costs
-// least. crossing: the two surfaces intersect inside their overlap, so the
-// order is right only for the larger part (which it protects).
+// least; it is found only when asked for, or for crossing pairs. crossing:
+// the two surfaces intersect inside their overlap, so the order is right
+// only for the larger part (which it protects).
 struct PairDecision {
   PairOrder order = NO_ORDER;
   bool crossing = false;
@@ -61,8 +62,9 @@ bool boxes_intersect(const SurfaceRecord3D& a, const SurfaceRecord3D& c);
 // surfaces in one plane: the one seen from behind first when they face
 // opposite ways and belong to different base families, SAME_PLANE when they
 // face the same way.
+// weigh: find the weight too (it costs the overlap region).
 PairDecision pair_order(const PairContext& ctx, const SurfaceRecord3D& C, const Polygon* pc,
-                        const SurfaceRecord3D& A, const Polygon* pa);
+                        const SurfaceRecord3D& A, const Polygon* pa, bool weigh = false);
 
 // The surfaces' base family: the surface at the root of its chain of bases.
 int base_family(const SurfaceRecord3D* srf, int s);

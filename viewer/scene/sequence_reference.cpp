@@ -15,22 +15,32 @@ namespace viewer::testing {
 namespace {
 
 // D[a][b] = 2: LPOS[b] before LPOS[a]; 0: held in D[b][a]; 1: none. The
-// weight of each constraint is kept beside, by (first, later).
-using Weights = std::map<std::pair<int, int>, std::uint8_t>;
+// weight of a constraint is found again (weighed) when a cycle needs it.
+struct Pairs {
+  const SurfaceRecord3D* srf;
+  const std::int32_t* lpos;
+  PairContext ctx;
+  std::vector<const Polygon*> polygons;
+  std::uint8_t rank(int a, int b) const {
+    const int k = std::max(a, b), l = std::min(a, b);
+    return weight_rank(pair_order(ctx, srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l], true),
+                       scene_frame.size);
+  }
+};
 
-void all_pairs(const SurfaceRecord3D* srf, const Vec3* xyzt, const std::int32_t* lpos, int m,
-               std::uint8_t** D, Weights& weights, std::vector<std::pair<int, int>>& crossing) {
-  std::vector<const Polygon*> polygons(m + 1);
-  for (int k = 1; k <= m; ++k) polygons[k] = surface_polygon(srf[lpos[k]], xyzt);
-  const PairContext ctx{srf, xyzt, scene_frame.tolerance};
+void all_pairs(const Pairs& pairs, int m, std::uint8_t** D,
+               std::vector<std::pair<int, int>>& crossing) {
+  const SurfaceRecord3D* srf = pairs.srf;
+  const std::int32_t* lpos = pairs.lpos;
   std::vector<std::pair<int, int>> same_plane;
   for (int k = 1; k <= m; ++k) {
     for (int l = 1; l <= k - 1; ++l) {
       D[k][k] = 1, D[l][k] = 1, D[k][l] = 1;
-      const PairDecision d = pair_order(ctx, srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l]);
+      const PairDecision d =
+          pair_order(pairs.ctx, srf[lpos[k]], pairs.polygons[k], srf[lpos[l]], pairs.polygons[l]);
       switch (d.order) {
-        case C_FIRST: D[l][k] = 2, D[k][l] = 0, weights[{k, l}] = weight_rank(d, scene_frame.size); break;
-        case A_FIRST: D[k][l] = 2, D[l][k] = 0, weights[{l, k}] = weight_rank(d, scene_frame.size); break;
+        case C_FIRST: D[l][k] = 2, D[k][l] = 0; break;
+        case A_FIRST: D[k][l] = 2, D[l][k] = 0; break;
         case SAME_PLANE: same_plane.emplace_back(lpos[k], lpos[l]); break;
         case NO_ORDER: break;
       }
@@ -45,7 +55,7 @@ void all_pairs(const SurfaceRecord3D* srf, const Vec3* xyzt, const std::int32_t*
 // found as the ordering does: from the lowest unplaced index, step back along
 // the constraint from the lowest index until a surface repeats.
 std::pair<int, int> weakest_in_cycle(int m, std::uint8_t** D, const std::int32_t* todo,
-                                     const Weights& weights) {
+                                     const Pairs& pairs) {
   std::vector<int> step_of(m + 1, -1), path;
   int u = 1;
   while (todo[u] == 0) ++u;
@@ -60,7 +70,7 @@ std::pair<int, int> weakest_in_cycle(int m, std::uint8_t** D, const std::int32_t
   std::uint8_t least = 0;
   for (std::size_t i = static_cast<std::size_t>(step_of[u]); i < path.size(); ++i) {
     const int later = path[i], first = i + 1 < path.size() ? path[i + 1] : u;
-    const std::uint8_t w = weights.at({first, later});
+    const std::uint8_t w = pairs.rank(first, later);
     if (weakest.first == 0 || w < least || (w == least && std::pair(first, later) < weakest))
       weakest = {first, later}, least = w;
   }
@@ -68,7 +78,7 @@ std::pair<int, int> weakest_in_cycle(int m, std::uint8_t** D, const std::int32_t
 }
 
 void level_passes(int m, const std::int32_t* lpos, std::uint8_t** D, std::int32_t* todo,
-                  std::int32_t* seq, int pos, const Weights& weights,
+                  std::int32_t* seq, int pos, const Pairs& pairs,
                   std::vector<std::pair<int, int>>& broken) {
   for (int j = 1; j <= m; ++j) todo[j] = 2;
   for (int left = m; left > 0;) {
@@ -88,7 +98,7 @@ void level_passes(int m, const std::int32_t* lpos, std::uint8_t** D, std::int32_
       placed = true;
     }
     if (placed || left == 0) continue;
-    const auto [first, later] = weakest_in_cycle(m, D, todo, weights);
+    const auto [first, later] = weakest_in_cycle(m, D, todo, pairs);
     D[later][first] = 1;
     broken.emplace_back(lpos[std::max(first, later)], lpos[std::min(first, later)]);
   }
@@ -111,15 +121,16 @@ void reference_order_surfaces(SurfaceRecord3D* srf, const Vec3* xyzt, std::int32
   auto** D = matrix_alloc<std::uint8_t>(1, m, 1, m, "D");
   auto* todo = vector_alloc<std::int32_t>(1, m, "TODO");
   poly_kernel_create(scene_frame.tolerance);
-  Weights weights;
+  Pairs pairs{srf, lpos, {srf, xyzt, scene_frame.tolerance}, std::vector<const Polygon*>(m + 1)};
+  for (int k = 1; k <= m; ++k) pairs.polygons[k] = surface_polygon(srf[lpos[k]], xyzt);
   std::vector<std::pair<int, int>> broken;
-  all_pairs(srf, xyzt, lpos, m, D, weights, broken);
+  all_pairs(pairs, m, D, broken);
   if (log_file) {
     char report[MEMORY_REPORT_SIZE];
     std::fprintf(log_file, "After all allocations: %s", memory_report(report));
   }
+  level_passes(m, lpos, D, todo, seq, place_fixed_groups(srf, seq), pairs, broken);
   poly_kernel_destroy();
-  level_passes(m, lpos, D, todo, seq, place_fixed_groups(srf, seq), weights, broken);
   bool failed = false;
   for (int i = 1; i <= _ntot; ++i) failed |= seq[i] == 0;
   vector_free(todo, 1, m, "TODO");
