@@ -25,8 +25,8 @@ const std::vector<Program>& Programs() {
       {"Glarion", PROG_Glarion,
        {"--help", "-h", "--version", "--headless", "--keys", "--keys-file", "--view", "--picture",
         "--sequence", "--hide-back", "--zoom", "--centre", "--colour", "--check", "--"}},
-      {"Tolvane", PROG_Tolvane, {"--help", "-h", "--version", "--check"}},
-      {"Caldris", PROG_Caldris, {"--help", "-h", "--version", "--environment", "--csv"}},
+      {"Tolvane", PROG_Tolvane, {"--help", "-h", "--version", "--check", "--"}},
+      {"Caldris", PROG_Caldris, {"--help", "-h", "--version", "--environment", "--csv", "--"}},
       {"Fendrel", PROG_Fendrel, {"--help", "-h", "--version"}},
       {"Quorrel", PROG_Quorrel, {"--help", "-h", "--version"}},
   };

@@ -46,6 +46,7 @@ constexpr const char* kHelp =
     "  --help, -h      print this help and exit\n"
     "  --version       print the program name and version and exit\n"
     "  ?               (first argument) print the short usage text, exit status 1\n"
+    "  --              end of the options: the arguments after it are file names\n"
     "\n"
     "Writes the log Tolvane.log in the program's folder, or in the current directory\n"
     "when that folder is not writable (a NOTE then says where, or that there is\n"
@@ -53,8 +54,8 @@ constexpr const char* kHelp =
     "The output replaces an existing file only when the run succeeds.\n"
     "\n"
     "Exit status: 0 success; 1 usage text (also for more than three file names),\n"
-    "or standard input ended at a prompt; 2 after a FATAL message (no output\n"
-    "written).\n"
+    "--check without its one VF file, or standard input ended at a prompt;\n"
+    "2 after a FATAL message (no output written).\n"
     "File formats: viewfactor-files(5) and FORMATS.md.\n";
 constexpr float kTolerance = 1e-7f;
 constexpr int kIterationLimit = 30;

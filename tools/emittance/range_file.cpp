@@ -78,7 +78,7 @@ Scan ScanEntry(const std::string& line, int& first, int& last, float& value, std
   char* end;
   value = std::strtof(p, &end);
   if (end == p) return Scan::NOT_THREE_NUMBERS;
-  if (*end != '\0' && !IsBlank(*end)) return Scan::NOT_A_NUMBER;
+  if ((*end != '\0' && !IsBlank(*end)) || IsHexadecimal(token)) return Scan::NOT_A_NUMBER;
   return std::isfinite(value) ? Scan::OK : Scan::NOT_THREE_NUMBERS;
 }
 
@@ -109,6 +109,12 @@ std::string ControlReason(int c) {
 }
 
 }  // namespace
+
+bool IsHexadecimal(std::string_view token) {
+  while (!token.empty() && IsBlank(token.front())) token.remove_prefix(1);
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) token.remove_prefix(1);
+  return token.size() > 1 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
+}
 
 void ReadRangeFile(const std::string& path, std::string_view kind, int n, float* values, std::string_view module,
                    ValueRule rule) {

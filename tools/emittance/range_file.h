@@ -17,9 +17,13 @@ constexpr std::size_t RANGE_LINE_LIMIT = 65535;
 // (written as `token`) is refused, or an empty text when it is accepted.
 using ValueRule = std::string (*)(float value, std::string_view token);
 
+// A hexadecimal number ("0x10", "-0X1p3"): strtof reads it, but a value of these files, or a
+// temperature on the command line, is a decimal number.
+bool IsHexadecimal(std::string_view token);
+
 // Sets values[first..last] for every line in file order (later lines override earlier ones). A
 // number above n is taken as n; first and last are swapped when last < first. Each number is a
-// whole token: text after the third one, separated by blanks, is a comment. A line that does not
+// whole token, written in decimal: text after the third one, separated by blanks, is a comment. A line that does not
 // hold two surface numbers (within the int range) and a finite number, that holds a control
 // character, or whose value `rule` refuses (lines that end the list are not checked by it), is
 // an ERROR naming the file and line, and is skipped. A NUL byte or a line longer than

@@ -50,6 +50,7 @@ constexpr const char* kHelp =
     "  --help, -h        print this help and exit\n"
     "  --version         print the program name and version and exit\n"
     "  ?                 (first argument) print the short usage text, exit status 1\n"
+    "  --                end of the options: the arguments after it are file names\n"
     "\n"
     "Writes the log Caldris.log in the program's folder, or in the current directory\n"
     "when that folder is not writable (a NOTE then says where, or that there is\n"
@@ -57,8 +58,8 @@ constexpr const char* kHelp =
     "The output replaces an existing file only when the run succeeds.\n"
     "\n"
     "Exit status: 0 success; 1 usage text (also for more than three file names),\n"
-    "or standard input ended at a prompt; 2 after a FATAL message (no output\n"
-    "written).\n"
+    "an option without a usable value, or standard input ended at a prompt;\n"
+    "2 after a FATAL message (no output written).\n"
     "File formats: viewfactor-files(5) and FORMATS.md.\n";
 
 struct Options {
@@ -78,7 +79,8 @@ std::string KelvinProblem(const std::string& text, float& TK) {
   const char* begin = text.c_str();
   char* end = nullptr;
   const double value = std::strtod(begin, &end);
-  if (end == begin || *end != '\0' || !std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+  if (end == begin || *end != '\0' || !std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max() ||
+      tolvane::IsHexadecimal(text))
     return "--environment needs a temperature in kelvin, not '" + text + "'";
   TK = static_cast<float>(value);
   const std::string problem = TemperatureProblem(TK, text);

@@ -189,6 +189,7 @@ TEST_F(Surroundings, OptionsWithoutAUsableValueStopBeforeAnything) {
       {"--environment warm pair.vf", "Caldris: --environment needs a temperature in kelvin, not 'warm'\n"},
       {"--environment nan", "Caldris: --environment needs a temperature in kelvin, not 'nan'\n"},
       {"--environment 300K", "Caldris: --environment needs a temperature in kelvin, not '300K'\n"},
+      {"--environment 0x12C", "Caldris: --environment needs a temperature in kelvin, not '0x12C'\n"},
       {"--environment=-1 pair.vf", "Caldris: --environment -1: negative temperature -1 K\n"},
       {"--environment 1e10", "Caldris: --environment 1e10: temperature 1e10 K too high: its fourth power exceeds "
                              "single precision\n"},

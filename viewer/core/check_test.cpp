@@ -202,6 +202,20 @@ TEST_F(Check, CleanFilesExitZeroAndOneBadFileMakesItTwo) {
   r = run({"--check"});
   EXPECT_EQ(1, r.status);
   EXPECT_EQ("Glarion: --check needs the names of the geometry files to check\n", r.err);
+
+  // An option of a drawing run is refused, not ignored: --check draws nothing.
+  for (const std::vector<std::string>& drawing :
+       {std::vector<std::string>{"--picture", "room.png"}, {"--keys=Enter"}, {"--view", "1,2,3"}, {"--zoom=2"},
+        {"--colour", "kind"}, {"--headless"}}) {
+    std::vector<std::string> args = {"--check", "room.vs"};
+    args.insert(args.end(), drawing.begin(), drawing.end());
+    r = run(args);
+    EXPECT_EQ(1, r.status) << drawing[0];
+    EXPECT_EQ("", r.out) << drawing[0];
+    const std::string option = drawing[0].substr(0, drawing[0].find('='));
+    EXPECT_EQ("Glarion: --check draws nothing: " + option + " does not go with it\n", r.err);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "room.png"));
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ const char* const help_text =
     "  --colour MODE     3-D fills: cosine, emittance, kind or flatness (F3 cycles)\n"
     "  --check           no window: check each file named, printing its messages\n"
     "                    as FILE:LINE: error: TEXT, then a summary line; no log\n"
+    "                    (the drawing options do not go with it)\n"
     "  --help, -h        print this help and exit\n"
     "  --version         print the program name and version and exit\n"
     "  ?                 (first argument) print the short usage text, exit status 1\n"

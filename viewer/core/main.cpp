@@ -10,6 +10,26 @@
 #include "viewer/platform/platform.h"
 #include "viewer/scene/session.h"
 
+namespace {
+
+// The first option given that only a drawing run uses, or nullptr: --check
+// draws nothing, so such an option would be ignored without a word.
+const char* drawing_option(const plat::Options& o) {
+  if (!o.final_picture.empty()) return "--picture";
+  if (!o.key_files.empty()) return "--keys-file";
+  if (!o.key_script.empty()) return "--keys";
+  if (!o.sequence_file.empty()) return "--sequence";
+  if (o.view_point) return "--view";
+  if (o.hide_back) return "--hide-back";
+  if (o.zoom != 1) return "--zoom";
+  if (o.centre) return "--centre";
+  if (o.colour_mode != 0) return "--colour";
+  if (o.backend == plat::Backend::Headless) return "--headless";
+  return nullptr;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
@@ -29,6 +49,10 @@ int main(int argc, char** argv) {
   if (plat::options().check) {
     if (args.empty()) {
       std::fputs("Glarion: --check needs the names of the geometry files to check\n", stderr);
+      return viewer::EXIT_USAGE;
+    }
+    if (const char* option = drawing_option(plat::options())) {
+      std::fprintf(stderr, "Glarion: --check draws nothing: %s does not go with it\n", option);
       return viewer::EXIT_USAGE;
     }
     return viewer::check_geometry_files(args, stdout);
