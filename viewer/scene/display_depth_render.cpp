@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kLeft = 112, kWidth = 528, kTop = 0, kHeight = 464;
 constexpr int kBackground = 11;
+constexpr double kNearlyEdgeOn = 0.002;  // |cosine| below which a surface is a hair from edge-on
 
 struct V3 {
   double x, y, z;
@@ -98,6 +99,18 @@ void mark_edges(const Projected& p, DepthPicture& out) {
   }
 }
 
+// Every pixel whose centre the projection covers.
+void mark_inside(const Projected& p, DepthPicture& out) {
+  double xlo = p.screen[0].x, xhi = xlo, ylo = p.screen[0].y, yhi = ylo;
+  for (const V3& q : p.screen) {
+    xlo = std::min(xlo, q.x), xhi = std::max(xhi, q.x);
+    ylo = std::min(ylo, q.y), yhi = std::max(yhi, q.y);
+  }
+  for (int y = std::max(0, static_cast<int>(std::floor(ylo))); y <= std::min(479, static_cast<int>(std::ceil(yhi))); ++y)
+    for (int x = std::max(0, static_cast<int>(std::floor(xlo))); x <= std::min(639, static_cast<int>(std::ceil(xhi))); ++x)
+      if (inside(p.screen, x, y)) out.near_edge[y * 640 + x] = 1;
+}
+
 void shade(double c, int& colour, int& alternative) {
   if (c <= 0) {
     colour = alternative = 0;
@@ -149,7 +162,12 @@ DepthPicture depth_render(const Scene& scene, double vx, double vy, double vz,
     p.normal = {n.x / len, n.y / len, n.z / len};
     if (options.hide_back && p.normal.z < 0) continue;  // left out altogether
     mark_edges(p, out);
-    if (std::abs(p.normal.z) < 1e-9) continue;  // seen edge-on: no area on the screen
+    // Within a hair of edge-on a surface covers next to no pixels of its own,
+    // and its outline may legitimately show: none of it is compared.
+    if (std::abs(p.normal.z) < kNearlyEdgeOn) {
+      mark_inside(p, out);
+      continue;
+    }
     const V3 origin = view[s.v[0] - 1];
     int colour, alternative;
     shade(p.normal.z, colour, alternative);

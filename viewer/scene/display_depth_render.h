@@ -13,7 +13,8 @@ namespace disptest {
 struct DepthPicture {
   // Per pixel of the whole screen: the expected colour (-1 outside the
   // drawing area), a second colour accepted where the shade lies on a
-  // boundary between two greys, and whether the pixel is near an edge.
+  // boundary between two greys, and whether the pixel is near an edge (or
+  // on a surface within 0.002 of edge-on), so not compared.
   std::vector<int> colour, alternative;
   std::vector<std::uint8_t> near_edge;
 };
@@ -48,7 +49,8 @@ struct Agreement {
 };
 
 // Compares the interior pixels (more than two pixels from every projected
-// edge) of the viewer's picture with the depth picture.
+// edge, and outside every surface within 0.002 of edge-on) of the viewer's
+// picture with the depth picture.
 Agreement compare_interior(const Picture& viewer_picture, const DepthPicture& depth);
 
 }  // namespace disptest

@@ -228,9 +228,12 @@ void order_surfaces(SurfaceRecord3D* srf, const Vec3* xyzt, std::int32_t* seq) {
 int compute_sequence(const ViewMatrix& M, const Vec3* xyz, Vec3* xyzt, ScreenPoint* pt,
                      SurfaceRecord3D* srf, std::int32_t* seq) {
   gr_status_text(" Computing surface display sequence.");
+  // The order in the scene's own frame; the pixels (and XYZT) exactly as
+  // without it, from the view-space coordinates of the world origin.
   transform_vertices(_nvrt, M, xyz, xyzt, scene_frame);
-  fit_to_area(AREA_DRAW, _nvrt, xyzt, pt);
   order_surfaces(srf, xyzt, seq);
+  transform_vertices(_nvrt, M, xyz, xyzt);
+  fit_to_area(AREA_DRAW, _nvrt, xyzt, pt);
   gr_status_text("");
   record_sequence(seq, _ntot);
   return 1;

@@ -12,10 +12,12 @@
 
 namespace viewer {
 
-// Transforms and fits the vertices for M, orders the surfaces into
-// SEQ[1.._ntot] (SEQ[_ntot + 1] stays 0), shows the status text while it
-// works, appends SEQ to the --sequence file when one was asked for, and
-// returns 1: the position in SEQ from which the caller draws next.
+// Transforms the vertices for M relative to scene_frame's centre and orders
+// the surfaces into SEQ[1.._ntot] (SEQ[_ntot + 1] stays 0); then leaves XYZT
+// and the pixels PT as the plain transform and fit give them, so that the
+// frame changes no pixel. Shows the status text while it works, appends SEQ
+// to the --sequence file when one was asked for, and returns 1: the position
+// in SEQ from which the caller draws next.
 int compute_sequence(const ViewMatrix& M, const Vec3* xyz, Vec3* xyzt, ScreenPoint* pt,
                      SurfaceRecord3D* srf, std::int32_t* seq);
 
