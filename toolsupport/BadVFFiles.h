@@ -28,6 +28,9 @@ inline std::vector<BadVFFile> BadVFFiles() {
        "FATAL VF file in.vf: area 1 is not a finite single-precision number\n"},
       {"inf as a view factor", "X Y 0 1 0 2\n1 1\n0 1\ninf 0\n0.5 0.5\n",
        "FATAL VF file in.vf: view factor (2,1) is not a finite single-precision number\n"},
+      {"a header that counts fewer surfaces than the file holds",
+       "X Y 0 1 0 2\n1 1 1\n0 0.5 0.5\n0.5 0 0.5\n0.5 0.5 0\n0.9 0.9 0.9\n",
+       "FATAL VF file in.vf has numbers after emittance 2, the last value for the 2 surfaces of its header\n"},
       {"1e39 (beyond single precision) as a view factor", "X Y 0 1 0 2\n1 1\n0 1e39\n1 0\n0.5 0.5\n",
        "FATAL VF file in.vf: view factor (1,2) is not a finite single-precision number\n"},
   };

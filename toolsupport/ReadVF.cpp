@@ -135,6 +135,7 @@ class Body {
     std::vector<std::vector<float>> values(piece_count);
     std::vector<TextNumbers::Result> results(piece_count);
     long long have = 0;
+    bool bad = false;
     while (have < needed_) {
       std::vector<Piece> pieces = source.NextPieces();
       if (pieces.empty()) Missing(have, "ends");
@@ -145,7 +146,6 @@ class Body {
       // Values before the first field that is not a number, and where each piece's values go.
       std::vector<long long> base(pieces.size());
       long long end = have;
-      bool bad = false;
       for (std::size_t t = 0; t < pieces.size() && !bad; ++t) {
         base[t] = end;
         end += static_cast<long long>(values[t].size());
@@ -157,6 +157,21 @@ class Body {
       ReportNonFinite(std::min(have, needed_));
       if (bad && have < needed_) Missing(have, "has no number");
     }
+    // A number after the last emittance: the file holds more surfaces than its header says, and
+    // every value was read into the wrong place. Text that is no number ends the body.
+    while (have == needed_ && !bad) {
+      std::vector<Piece> pieces = source.NextPieces();
+      if (pieces.empty()) return;
+      for (std::size_t t = 0; t < pieces.size() && !bad && have == needed_; ++t) {
+        values[0].clear();
+        bad = TextNumbers::ParseAll(pieces[t].first, pieces[t].last, values[0]) == TextNumbers::Result::NotANumber;
+        have += static_cast<long long>(values[0].size());
+      }
+    }
+    if (have > needed_)
+      Fatal(__FILE__, __LINE__,
+            {"VF file ", path_, " has numbers after emittance ", IntText(n_), ", the last value for the ",
+             IntText(n_), " surfaces of its header"});
   }
 
   void ReadBinary() {

@@ -204,7 +204,7 @@ void ReadSplit(const std::string& path, int threads, std::size_t chunk) {
 
 // Whatever the threads and chunks, the failure reported is the first that reading one value after
 // another meets: a missing value before a non-finite one of the same block, a non-finite value
-// before anything in a later block; nothing after the last value counts.
+// before anything in a later block; after the last value only a further number counts.
 TEST(ReadVFDeathTest, TheFirstFailureOnAnyNumberOfThreadsAndChunks) {
   TempDir dir;
   const std::string pad(60, ' ');  // keeps every file above the smallest size for three surfaces
@@ -225,6 +225,9 @@ TEST(ReadVFDeathTest, TheFirstFailureOnAnyNumberOfThreadsAndChunks) {
       {"long-field", "1 2 3\n0." + std::string(70000, '0') + "1 0 0\n", " has no number where view factor (1,1) should be"},
       {"glued", "1 2 3\n0.5-0.25 0\n0 0 0\n0 0 0\n1 1-1e40\n", ": emittance 3 is not a finite single-precision number"},
       {"emit-end", "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1" + pad, " ends where emittance 3 should be"},
+      // More values than the header's surfaces take: a wrong count, every value in the wrong place.
+      {"surplus", "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1" + pad + "\n4\n",
+       " has numbers after emittance 3, the last value for the 3 surfaces of its header"},
   };
   struct Split {
     int threads;
@@ -239,8 +242,9 @@ TEST(ReadVFDeathTest, TheFirstFailureOnAnyNumberOfThreadsAndChunks) {
           << c.name << ", " << split.threads << " threads, chunks of " << split.chunk;
     }
   }
-  // Text after the last value is never read; two non-finite rows of the binary form: the first.
-  WriteBytes(dir.File("tail.txt"), head + "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1 nan word\n");
+  // Text that is no number after the last value ends the body; two non-finite rows of the binary
+  // form: the first.
+  WriteBytes(dir.File("tail.txt"), head + "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1" + pad + "\nword 5 nan\n");
   std::string bin = "ORDER TEST 1 1 0 3" + std::string(12, ' ') + "\r\n" + std::string(60, '\0');
   const char nan_bits[4] = {0, 0, '\xc0', '\x7f'};
   bin.replace(VF_HEADER_BYTES + 4 * 11, 4, nan_bits, 4);  // view factor (3,3)
