@@ -103,6 +103,17 @@ Scene scattered_plates(int count, std::uint32_t seed) {
   return scene;
 }
 
+Scene plate_stack(int count) {
+  Scene scene;
+  for (int n = 0; n < count; ++n) {
+    const double turn = 0.7 * n / count;
+    const float c = static_cast<float>(std::cos(turn)), s = static_cast<float>(std::sin(turn));
+    const float z = 0.5f * static_cast<float>(n) / static_cast<float>(count);
+    scene.quad({-c + s, -s - c, z}, {c + s, s - c, z}, {c - s, s + c, z}, {-c - s, -s + c, z}, {0, 0, 1});
+  }
+  return scene;
+}
+
 Capture::Capture()
     : console_file(std::tmpfile()), log_copy(std::tmpfile()), saved_console(console_out),
       saved_log(log_file),

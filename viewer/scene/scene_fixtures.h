@@ -33,6 +33,9 @@ struct Scene {
 Scene box_grid(int columns, int rows);
 // Tilted square plates scattered in a cube, some facing up, some down.
 Scene scattered_plates(int count, std::uint32_t seed);
+// Square plates stacked one above the other, each turned a little further
+// about the vertical, all facing up: every pair overlaps on the screen.
+Scene plate_stack(int count);
 
 // Everything error_msg writes on the console route, and the log, while a
 // check runs; the exit sink throws ProgramExit for the duration.

@@ -1,6 +1,8 @@
 #include "viewer/scene/sequence.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <tuple>
 #include <vector>
@@ -15,9 +17,137 @@
 namespace viewer {
 namespace {
 
-// "first must be drawn before later", in pairwise indices 1..m.
-struct Constraint {
-  std::int32_t first, later;
+// The constraints "first is drawn before later", in pairwise indices 1..m,
+// at most one for each pair. They are held as a list of (first, later) while
+// that takes less room than a table of two bits for every pair, then in that
+// table: at most a quarter of a byte a pair however dense they are, eight
+// bytes a constraint while they are sparse. Weights are not kept; breaking a
+// cycle forms again the few it compares.
+class ConstraintStore {
+ public:
+  explicit ConstraintStore(int m) : m_(m) {}
+
+  void add(int first, int later) {
+    if (!table_.empty()) {
+      set(first, later);
+      return;
+    }
+    list_.push_back({first, later});
+    if (list_.size() * sizeof(Edge) > table_bytes()) to_table();
+  }
+
+  // After the last add: the list becomes lists of edges by the surface drawn
+  // first (later_[start_[j]..start_[j+1])).
+  void finish() {
+    if (!table_.empty()) return;
+    start_.assign(m_ + 2, 0);
+    for (const Edge& e : list_) ++start_[e.first + 1];
+    for (int j = 1; j <= m_; ++j) start_[j + 1] += start_[j];
+    std::vector<std::int32_t> fill(start_.begin(), start_.end() - 1);
+    later_.resize(list_.size());
+    for (const Edge& e : list_) later_[fill[e.first]++] = e.later;
+    std::vector<Edge>().swap(list_);
+  }
+
+  // visit(l) for every live constraint j before l.
+  template <class Visit>
+  void each_later(int j, Visit&& visit) const {
+    if (table_.empty()) {
+      for (std::int32_t e = start_[j]; e < start_[j + 1]; ++e)
+        if (later_[e] > 0) visit(later_[e]);
+      return;
+    }
+    for (int l = 1; l < j; ++l)
+      if (code(j, l) == kHigherFirst) visit(l);
+    for (int k = j + 1; k <= m_; ++k)
+      if (code(k, j) == kLowerFirst) visit(k);
+  }
+
+  // The lowest f with a live constraint f before u and blocked[f] > 0; 0 when none.
+  int first_blocked_before(int u, const std::int32_t* blocked) {
+    if (table_.empty()) {
+      build_incoming();
+      for (std::int32_t i = in_start_[u]; i < in_start_[u + 1]; ++i) {
+        const std::int32_t f = in_first_[i];
+        if (blocked[f] > 0 && live(f, u)) return f;
+      }
+      return 0;
+    }
+    for (int f = 1; f <= m_; ++f)
+      if (f != u && blocked[f] > 0 && live(f, u)) return f;
+    return 0;
+  }
+
+  void drop(int first, int later) {
+    if (!table_.empty()) {
+      set_code(std::max(first, later), std::min(first, later), 0);
+      return;
+    }
+    for (std::int32_t e = start_[first]; e < start_[first + 1]; ++e)
+      if (later_[e] == later) later_[e] = -later;
+  }
+
+ private:
+  struct Edge {
+    std::int32_t first, later;
+  };
+  static constexpr unsigned kHigherFirst = 1, kLowerFirst = 2;
+
+  std::size_t table_bytes() const {
+    const auto m = static_cast<std::uint64_t>(m_);
+    return static_cast<std::size_t>((m * (m - 1) / 2 + 3) / 4);
+  }
+  static std::uint64_t pair_index(int k, int l) {  // k > l
+    return static_cast<std::uint64_t>(k - 1) * (k - 2) / 2 + (l - 1);
+  }
+  unsigned code(int k, int l) const {
+    const std::uint64_t p = pair_index(k, l);
+    return (table_[p >> 2] >> (2 * (p & 3))) & 3u;
+  }
+  void set_code(int k, int l, unsigned c) {
+    const std::uint64_t p = pair_index(k, l);
+    std::uint8_t& byte = table_[p >> 2];
+    byte = static_cast<std::uint8_t>((byte & ~(3u << (2 * (p & 3)))) | (c << (2 * (p & 3))));
+  }
+  void set(int first, int later) {
+    if (first > later)
+      set_code(first, later, kHigherFirst);
+    else
+      set_code(later, first, kLowerFirst);
+  }
+  void to_table() {
+    table_.assign(table_bytes(), 0);
+    for (const Edge& e : list_) set(e.first, e.later);
+    std::vector<Edge>().swap(list_);
+  }
+
+  bool live(int first, int later) const {
+    if (table_.empty()) {
+      for (std::int32_t e = start_[first]; e < start_[first + 1]; ++e)
+        if (later_[e] == later) return true;
+      return false;
+    }
+    return first > later ? code(first, later) == kHigherFirst : code(later, first) == kLowerFirst;
+  }
+
+  // The lists by the surface drawn later, by ascending first; built only when
+  // a cycle has to be broken.
+  void build_incoming() {
+    if (!in_start_.empty()) return;
+    in_start_.assign(m_ + 2, 0);
+    for (std::int32_t l : later_) ++in_start_[std::abs(l) + 1];
+    for (int j = 1; j <= m_; ++j) in_start_[j + 1] += in_start_[j];
+    std::vector<std::int32_t> fill(in_start_.begin(), in_start_.end() - 1);
+    in_first_.resize(later_.size());
+    for (int j = 1; j <= m_; ++j)
+      for (std::int32_t e = start_[j]; e < start_[j + 1]; ++e) in_first_[fill[std::abs(later_[e])]++] = j;
+  }
+
+  int m_;
+  std::vector<Edge> list_;
+  std::vector<std::uint8_t> table_;
+  std::vector<std::int32_t> start_, later_;  // a dropped constraint has later negated
+  std::vector<std::int32_t> in_start_, in_first_;
 };
 
 // The pairwise stage's polygons (one per surface of LPOS, in the polygon
@@ -53,68 +183,28 @@ std::vector<std::pair<int, int>> in_loop_order(std::vector<std::uint64_t>& keys,
 // in sweep order; the order of the constraints does not matter, and the
 // messages are put back into the order of the all-pairs loop. crossing gets
 // the pairs that intersect.
-std::vector<Constraint> pairwise_constraints(const PairStage& stage, int m,
-                                             std::vector<std::pair<int, int>>& crossing) {
-  std::vector<Constraint> constraints;
+void pairwise_constraints(const PairStage& stage, int m, ConstraintStore& store,
+                          std::vector<std::pair<int, int>>& crossing) {
   std::vector<std::uint64_t> same_plane, crossed;
   candidate_pairs(stage.srf, stage.lpos, m, [&](int k, int l) {
     const PairDecision d = stage.decide(k, l, false);
     const std::uint64_t key = std::uint64_t(k) << 32 | std::uint32_t(l);
     switch (d.order) {
-      case C_FIRST: constraints.push_back({k, l}); break;
-      case A_FIRST: constraints.push_back({l, k}); break;
+      case C_FIRST: store.add(k, l); break;
+      case A_FIRST: store.add(l, k); break;
       case SAME_PLANE: same_plane.push_back(key); break;
       case NO_ORDER: break;
     }
     if (d.crossing) crossed.push_back(key);
   });
+  store.finish();
   report_same_planes(in_loop_order(same_plane, stage.lpos));
   crossing = in_loop_order(crossed, stage.lpos);
   if (log_file) {
     char report[MEMORY_REPORT_SIZE];
     std::fprintf(log_file, "After all allocations: %s", memory_report(report));
   }
-  return constraints;
 }
-
-// The constraints grouped by the surface drawn first, in place (a bucket
-// permutation): the edges of surface j are constraints[start[j] ..
-// start[j + 1]). The edges into each surface, by ascending first, and the
-// marks of dropped edges are made only when a cycle has to be broken.
-struct ConstraintGraph {
-  std::vector<Constraint>& edges;
-  std::vector<std::int32_t> start;
-  std::vector<std::int32_t> in_start, in_edge;
-  std::vector<std::uint8_t> dropped;
-
-  ConstraintGraph(std::vector<Constraint>& constraints, int m) : edges(constraints), start(m + 2, 0) {
-    for (const Constraint& c : edges) ++start[c.first + 1];
-    for (int j = 1; j <= m; ++j) start[j + 1] += start[j];
-    std::vector<std::int32_t> next(start.begin(), start.end() - 1);
-    for (int j = 1; j <= m; ++j)
-      while (next[j] < start[j + 1]) {
-        Constraint& c = edges[next[j]];
-        if (c.first == j)
-          ++next[j];
-        else
-          std::swap(c, edges[next[c.first]++]);
-      }
-  }
-
-  bool live(int e) const { return dropped.empty() || !dropped[e]; }
-
-  void build_incoming(int m) {
-    if (!in_start.empty()) return;
-    dropped.assign(edges.size(), 0);
-    in_start.assign(m + 2, 0);
-    in_edge.resize(edges.size());
-    for (const Constraint& c : edges) ++in_start[c.later + 1];
-    for (int j = 1; j <= m; ++j) in_start[j + 1] += in_start[j];
-    std::vector<std::int32_t> fill(in_start.begin(), in_start.end() - 1);
-    for (int j = 1; j <= m; ++j)
-      for (int e = start[j]; e < start[j + 1]; ++e) in_edge[fill[edges[e].later]++] = e;
-  }
-};
 
 // The weakest constraint of one cycle among the surfaces not yet placed,
 // found the same way whatever the order of the constraints: from the lowest
@@ -122,24 +212,22 @@ struct ConstraintGraph {
 // unplaced index, until a surface repeats; of the cycle so closed the
 // constraint of least rank (then lowest first, then lowest later) goes. A
 // surface is unplaced exactly while it is blocked.
-int weakest_in_cycle(ConstraintGraph& g, int m, const std::int32_t* blocked, const PairStage& stage) {
-  g.build_incoming(m);
-  std::vector<std::int32_t> step_of(m + 1, -1), via;
+std::pair<int, int> weakest_in_cycle(ConstraintStore& store, int m, const std::int32_t* blocked,
+                                     const PairStage& stage) {
+  std::vector<std::int32_t> step_of(m + 1, -1);
+  std::vector<std::pair<int, int>> via;  // (first, later)
   int u = 1;
-  while (blocked[u] == 0) ++u;
+  while (blocked[u] == 0) ++u;  // every unplaced surface is blocked
   for (int step = 0; step_of[u] < 0; ++step) {
     step_of[u] = step;
-    int chosen = -1;
-    for (int i = g.in_start[u]; i < g.in_start[u + 1] && chosen < 0; ++i)
-      if (g.live(g.in_edge[i]) && blocked[g.edges[g.in_edge[i]].first] > 0) chosen = g.in_edge[i];
-    via.push_back(chosen);
-    u = g.edges[chosen].first;
+    const int f = store.first_blocked_before(u, blocked);
+    via.emplace_back(f, u);
+    u = f;
   }
-  auto key = [&](int e) {
-    const Constraint& c = g.edges[e];
-    return std::tuple(static_cast<int>(stage.rank(c.first, c.later)), c.first, c.later);
+  auto key = [&](const std::pair<int, int>& c) {
+    return std::tuple(static_cast<int>(stage.rank(c.first, c.second)), c.first, c.second);
   };
-  int weakest = via[static_cast<std::size_t>(step_of[u])];
+  std::pair<int, int> weakest = via[static_cast<std::size_t>(step_of[u])];
   auto least = key(weakest);
   for (std::size_t i = static_cast<std::size_t>(step_of[u]) + 1; i < via.size(); ++i)
     if (const auto k = key(via[i]); k < least) weakest = via[i], least = k;
@@ -152,12 +240,10 @@ int weakest_in_cycle(ConstraintGraph& g, int m, const std::int32_t* blocked, con
 // unplaced predecessors of j, so a pass costs its surfaces and their edges.
 // When a pass places nothing, the surfaces left hold a cycle: its weakest
 // constraint is dropped (noted in broken) and the passes go on.
-int level_sort(std::vector<Constraint>& constraints, int m, const PairStage& stage,
-               std::int32_t* blocked, std::int32_t* seq, int pos,
-               std::vector<std::pair<int, int>>& broken) {
+int level_sort(ConstraintStore& store, int m, const PairStage& stage, std::int32_t* blocked,
+               std::int32_t* seq, int pos, std::vector<std::pair<int, int>>& broken) {
   const std::int32_t* lpos = stage.lpos;
-  ConstraintGraph g(constraints, m);
-  for (const Constraint& c : constraints) ++blocked[c.later];
+  for (int j = 1; j <= m; ++j) store.each_later(j, [&](int l) { ++blocked[l]; });
   std::vector<std::int32_t> ready, coming;
   for (int j = 1; j <= m; ++j)
     if (blocked[j] == 0) ready.push_back(j);
@@ -167,16 +253,16 @@ int level_sort(std::vector<Constraint>& constraints, int m, const PairStage& sta
       for (std::int32_t j : ready) {
         seq[++pos] = lpos[j];
         --left;
-        for (int e = g.start[j]; e < g.start[j + 1]; ++e)
-          if (g.live(e) && --blocked[g.edges[e].later] == 0) coming.push_back(g.edges[e].later);
+        store.each_later(j, [&](int l) {
+          if (--blocked[l] == 0) coming.push_back(l);
+        });
       }
       std::sort(coming.begin(), coming.end());
       ready.swap(coming);
     }
     if (left == 0) break;
-    const int e = weakest_in_cycle(g, m, blocked, stage);
-    const int first = g.edges[e].first, later = g.edges[e].later;
-    g.dropped[e] = 1;
+    const auto [first, later] = weakest_in_cycle(store, m, blocked, stage);
+    store.drop(first, later);
     broken.emplace_back(lpos[std::max(first, later)], lpos[std::min(first, later)]);
     if (--blocked[later] == 0) ready.push_back(later);
   }
@@ -195,8 +281,9 @@ void order_pairwise(SurfaceRecord3D* srf, const Vec3* xyzt, std::int32_t* seq, i
     PairStage stage{srf, lpos, {srf, xyzt, scene_frame.tolerance}, {}};
     stage.polygons.resize(m + 1);
     for (int k = 1; k <= m; ++k) stage.polygons[k] = surface_polygon(srf[lpos[k]], xyzt);
-    std::vector<Constraint> constraints = pairwise_constraints(stage, m, broken);
-    level_sort(constraints, m, stage, blocked, seq, place_fixed_groups(srf, seq), broken);
+    ConstraintStore store(m);
+    pairwise_constraints(stage, m, store, broken);
+    level_sort(store, m, stage, blocked, seq, place_fixed_groups(srf, seq), broken);
   } catch (const std::bad_alloc&) {
     error_msg(MSG_FATAL, "v3chk", __LINE__, "Insufficient memory to allocate: ", "D", "");
   }

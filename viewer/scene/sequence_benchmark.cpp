@@ -10,7 +10,10 @@
 // every surface tested against every vertex, alone and followed by the
 // first sequence (what a drawing of the field costs before its pixels):
 //   scene_benchmark --benchmark_filter='Classify|Field'   (24,000 and 30,000 surfaces)
+// The pairwise stage where every pair is ordered, with its peak memory:
+//   scene_benchmark --benchmark_filter=Stack/8000
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <sys/resource.h>
 
@@ -147,6 +150,30 @@ void Field(benchmark::State& state) {
 void FieldTree(benchmark::State& state) { Field<true>(state); }
 void FieldAllPairs(benchmark::State& state) { Field<false>(state); }
 
+// The sequence of a stack of plates that all overlap: every pair ordered.
+// peak_MiB is the process's peak resident size afterwards (run it alone:
+// --benchmark_filter=Stack/8000).
+void Stack(benchmark::State& state) {
+  testing::Scene scene = testing::plate_stack(static_cast<int>(state.range(0)));
+  scene.install();
+  classify_front_sides(SRF3, XYZ);
+  ViewMatrix M{};
+  reset_view_state();
+  set_view(DEFAULT_VIEW_POINT, M);
+  std::vector<Vec3> xyzt(_nvrt + 1);
+  std::vector<std::int32_t> seq(_ntot + 2);
+  transform_vertices(_nvrt, M, XYZ, xyzt.data(), scene_frame);
+  for (auto _ : state) {
+    order_surfaces(SRF3, xyzt.data(), seq.data());
+    benchmark::DoNotOptimize(seq.data());
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MiB"] = usage.ru_maxrss / 1024.0;
+  state.counters["surfaces"] = _ntot;
+}
+
+BENCHMARK(Stack)->Arg(2000)->Arg(8000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(Classify)->Arg(24000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassifyAllPairs)->Arg(24000)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(FieldTree)->Arg(24000)->Unit(benchmark::kMillisecond);

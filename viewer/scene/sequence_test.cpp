@@ -264,10 +264,32 @@ Scene defined_twice(Scene scene) {
   return scene;
 }
 
+// Copies of the three cyclic planks side by side: a cycle in each.
+Scene cyclic_rows(int copies) {
+  Scene scene;
+  const Scene one = cyclic_planks();
+  for (int c = 0; c < copies; ++c) {
+    std::vector<int> corners;
+    for (int s = 1; s < static_cast<int>(one.srf.size()); ++s) {
+      corners.clear();
+      for (int k = 0; k < one.srf[s].nv; ++k) {
+        const Vec3 p = one.xyz[one.srf[s].v[k]];
+        corners.push_back(scene.vertex({p.x + 3.0f * c, p.y, p.z}));
+      }
+      scene.surface(corners, {0, 0, 1});
+    }
+  }
+  return scene;
+}
+
+// The constraints are kept as a list while they are few against the pairs
+// (the box grid, 40 cyclic triples) and as a table of pairs when dense (the
+// stack, 8 cyclic triples): the same order and messages either way.
 TEST(Sequence, SameResultAsTheAllPairsReference) {
   const Scene scenes[] = {testing::box_grid(6, 5),          testing::scattered_plates(60, 1),
                           testing::scattered_plates(150, 2), testing::scattered_plates(300, 3),
-                          defined_twice(testing::scattered_plates(80, 4)), cyclic_planks()};
+                          defined_twice(testing::scattered_plates(80, 4)), cyclic_planks(),
+                          cyclic_rows(40), cyclic_rows(8), testing::plate_stack(90)};
   const ViewPoint views[] = {{-4, -3, 2}, {3, -7, -2}, {0, 0, 9}, {0, 0, -9}, {1, 0, 0}, {-2, 5, 1}};
   int pairwise_runs = 0, cycles = 0, many_messages = 0;
   for (const Scene& scene : scenes)
