@@ -194,6 +194,10 @@ TEST(Fendrel, BadRecordsAreFatalAndLeaveTheFileAlone) {
       {warped + "O 2 1 2 x 4\nE\n", WARNED + "FATAL Incomplete obstruction record: line 8 of data.dat\n"},
       {warped + "S 2 1 2 3 4 0 0 0.9 w" + std::string(70000, 'x') + "\nE\n",
        "FATAL Line longer than 65535 characters: line 8 of data.dat\n"},
+      // Not text: a NUL byte would cut the name short in the rewritten record.
+      {warped + "S 2 1 2 4 0 0 0 0.9 a" + std::string(1, '\0') + "b\nE\n", "FATAL Control character 0: line 8 of data.dat\n"},
+      {"V 5 1 1 \x01\n" + warped, "FATAL Control character 1: line 7 of data.dat\n"},
+      {"! \x7f\n" + warped, "FATAL Control character 127: line 7 of data.dat\n"},
       {"S 1 0 9 3 4 0 0 0.9 bent\n",
        "ERROR Incorrect vertex number, surface: bent\nERROR Incorrect vertex number, surface: bent\n"
        "FATAL Incorrect number of vertices, surface: bent\n"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,17 @@ bool NextLine(LineReader& in, std::string& line, const std::string& path) {
   LineReader::Status status = in.Next(line);
   if (status == LineReader::TOO_LONG) BadLine(in.Number(), "Line longer than 65535 characters", path);
   return status == LineReader::LINE;
+}
+
+// A control character other than tab, carriage return and Ctrl-Z (the end of a DOS text file), as
+// the viewer takes them: the file is not text, and a NUL byte would cut the record it is in.
+// -1 when the line has none.
+int ControlCharacter(std::string_view line) {
+  for (char ch : line) {
+    const int c = static_cast<unsigned char>(ch);
+    if ((c < ' ' && c != '\t' && c != '\r' && c != 26) || c == 127) return c;
+  }
+  return -1;
 }
 
 // A read error (a folder given as the data file, a failing disk) must not pass for the end.
@@ -148,6 +160,9 @@ Counts CountRecords(FILE* data, const std::string& path) {
     }
     if (status == LineReader::TOO_LONG) BadLine(in.Number(), "Line longer than 65535 characters", path);
     if (in.Number() == 1) vf_header = LooksLikeVFHeader(line);
+    // A binary VF file holds such bytes too: it is named as what it is after the count.
+    if (const int c = ControlCharacter(line); c >= 0 && !vf_header)
+      BadLine(in.Number(), "Control character " + std::to_string(c), path);
     char letter = RecordLetter(line);
     if (letter == 'M' || letter == 'N' || letter == 'S') ++counts.nS;
     if (letter == 'O') ++counts.nO;
