@@ -3,8 +3,8 @@
 // straightforward all-pairs ordering with its m x m matrix.
 //   scene_benchmark --benchmark_filter=Sweep    (m = 1,000 to 100,000)
 // The counter "MB" is the memory the first ordering of a size added to the
-// process (its peak resident size less the resident size before it); run one
-// size a process for a clean figure:
+// process (its peak resident size, counted afresh from the start of the
+// ordering, less the resident size then); one size a process:
 //   scene_benchmark --benchmark_filter='Sweep/20000$'
 // The front-side classification through the tree of vertex boxes against
 // every surface tested against every vertex, alone and followed by the
@@ -15,9 +15,11 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <sys/resource.h>
+#include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -65,27 +67,37 @@ void check_same(benchmark::State& state, const std::vector<std::int32_t>& seq) {
   if (!fresh && it->second != seq) state.SkipWithError("sequence differs from the other method");
 }
 
-// Resident and peak resident size of the process, in MB.
-double resident_mb() {
-  long pages = 0, resident = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+// A figure of /proc/self/status ("VmRSS", "VmHWM"), in MB.
+double status_mb(const char* key) {
+  double kb = 0;
+  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    const std::size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, key, n) == 0 && line[n] == ':') kb = std::atof(line + n + 1);
     std::fclose(f);
   }
-  return resident * 4096.0 / 1e6;
+  return kb / 1e3;
 }
-double peak_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1e3;
+
+// Starts the peak resident size afresh at the present size, after giving
+// the memory freed so far back to the system (so that what the set-up left
+// free does not hide what the ordering takes).
+void reset_peak() {
+  malloc_trim(0);
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
 }
 
 template <void (*Order)(SurfaceRecord3D*, const Vec3*, std::int32_t*)>
 void run(benchmark::State& state) {
   Prepared& p = prepared(static_cast<int>(state.range(0)));
-  const double before = resident_mb();
+  reset_peak();
+  const double before = status_mb("VmRSS");
   Order(SRF3, p.xyzt.data(), p.seq.data());
-  state.counters["MB"] = peak_mb() - before;
+  state.counters["MB"] = status_mb("VmHWM") - before;
   for (auto _ : state) {
     Order(SRF3, p.xyzt.data(), p.seq.data());
     benchmark::DoNotOptimize(p.seq.data());

@@ -105,10 +105,12 @@ PairOrder coincident(const PairContext& ctx, const SurfaceRecord3D& C, const Sur
 // depths of the two planes over the overlap region decide. Their difference
 // is affine on the screen, so its extremes lie at the region's vertices; a
 // depth within the planes' tolerances (measured along the view axis) is the
-// same depth. Differences of both signs: the surfaces intersect inside the
-// overlap, and the order that is right for the larger part is taken.
-PairDecision interlocked(const SurfaceRecord3D& C, const SurfaceRecord3D& A, const ViewPlane& pc,
-                         const ViewPlane& pa, const Polygon& R) {
+// same depth, where the coincident rule applies (facing the same way, they
+// are not a duplicate, and stay unordered). Differences of both signs: the
+// surfaces intersect inside the overlap, and the order that is right for the
+// larger part is taken.
+PairDecision interlocked(const PairContext& ctx, const SurfaceRecord3D& C, const SurfaceRecord3D& A,
+                         const ViewPlane& pc, const ViewPlane& pa, const Polygon& R) {
   // zA - zC = a x + b y + c
   const double a = pc.nx / pc.nz - pa.nx / pa.nz, b = pc.ny / pc.nz - pa.ny / pa.nz;
   const double c = pa.depth(0, 0) - pc.depth(0, 0);
@@ -121,8 +123,8 @@ PairDecision interlocked(const SurfaceRecord3D& C, const SurfaceRecord3D& A, con
     hi = i ? std::max(hi, d) : d;
   }
   if (lo >= -same && hi <= same) {
-    if (seen_from_behind(C) == seen_from_behind(A)) return {};
-    return {seen_from_behind(C) ? C_FIRST : A_FIRST, false, R.area};
+    const PairOrder order = coincident(ctx, C, A);
+    return {order == SAME_PLANE ? NO_ORDER : order, false, R.area};
   }
   if (lo >= -same) return {C_FIRST, false, R.area};
   if (hi <= same) return {A_FIRST, false, R.area};
@@ -271,7 +273,7 @@ PairDecision pair_order(const PairContext& ctx, const SurfaceRecord3D& C, const 
   poly_result_tail() = nullptr;
   if (!overlap(pc, pa)) return {v.interlock ? NO_ORDER : v.order, false, 0};
   Polygon* region = poly_result_tail();
-  const PairDecision decision = v.interlock ? interlocked(C, A, v.pc, v.pa, *region)
+  const PairDecision decision = v.interlock ? interlocked(ctx, C, A, v.pc, v.pa, *region)
                                             : PairDecision{v.order, false, region->area};
   poly_free_list(region);
   return decision;
