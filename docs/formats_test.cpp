@@ -61,6 +61,14 @@ std::string HexDump(const std::string& bytes) {
   return dump;
 }
 
+// A text file as printed: the carriage returns of CR LF line ends are not shown.
+std::string WithoutCarriageReturns(const std::string& bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
+  return text;
+}
+
 bool IsBinary(const std::string& bytes) {
   for (char c : bytes)
     if ((static_cast<unsigned char>(c) < 32 && c != '\n' && c != '\r') || static_cast<unsigned char>(c) > 126)
@@ -77,7 +85,7 @@ TEST(Formats, PrintedExamplesAreTheExampleFiles) {
     SCOPED_TRACE(f);
     ASSERT_EQ(1u, printed.count(f)) << "FORMATS.md does not print " << f;
     const std::string bytes = ReadFile(kDocs / f);
-    EXPECT_EQ(IsBinary(bytes) ? HexDump(bytes) : bytes, printed.at(f));
+    EXPECT_EQ(IsBinary(bytes) ? HexDump(bytes) : WithoutCarriageReturns(bytes), printed.at(f));
   }
   for (const auto& [name, text] : printed) EXPECT_EQ(1u, files.count(name)) << name << " is not a file";
 }
@@ -111,7 +119,7 @@ TEST_F(FormatsRun, GeometryExamplesReadWithoutAMessage) {
 }
 
 // The VF pipeline of FORMATS.md: the binary duct converts to the text duct,
-// Tolvane and Caldris write the gray file and the table printed there.
+// Tolvane and Caldris write the gray file and the table (text and CSV) printed there.
 TEST_F(FormatsRun, VFExamplesGiveThePrintedResults) {
   const Outcome text = Run(PROG_Quorrel, {Example("duct-bin.vf"), "duct.txt"});
   EXPECT_EQ(0, text.status) << text.err;
@@ -122,9 +130,10 @@ TEST_F(FormatsRun, VFExamplesGiveThePrintedResults) {
   EXPECT_EQ(0, gray.status) << gray.err;
   EXPECT_EQ(ReadFile(kDocs / "examples/duct-gray.vf"), ReadFile(dir_ / "gray.vf"));
 
-  const Outcome heat = Run(PROG_Caldris, {"gray.vf", Example("duct.tk"), "heat.txt"});
+  const Outcome heat = Run(PROG_Caldris, {"--csv", "heat.csv", "gray.vf", Example("duct.tk"), "heat.txt"});
   EXPECT_EQ(0, heat.status) << heat.err;
   EXPECT_EQ(ReadFile(kDocs / "examples/duct-heat.txt"), ReadFile(dir_ / "heat.txt"));
+  EXPECT_EQ(ReadFile(kDocs / "examples/duct-heat.csv"), ReadFile(dir_ / "heat.csv"));
   EXPECT_EQ(std::string::npos, (gray.err + heat.err).find("line skipped"));
 }
 
