@@ -84,6 +84,27 @@ TEST(Sequence, SubsurfaceAfterItsBase) {
   }
 }
 
+// A door leaf (3) on a door mask (2) on a wall (1): the mask faces the other
+// way, the leaf as its mask, so the leaf is coincident with the wall and
+// faces against it. The chain of bases orders 1, 2, 3 in every view; the
+// rule for opposite-facing coincident surfaces does not apply within one
+// family, so no cycle arises.
+TEST(Sequence, SubsurfaceOfAMaskAfterTheWholeChain) {
+  Scene scene;
+  const int wall = scene.quad({0, -3, 0}, {0, 3, 0}, {0, 3, 3}, {0, -3, 3}, {-1, 0, 0});
+  const int mask = scene.quad({0, -1, 0}, {0, 0, 0}, {0, 0, 2}, {0, -1, 2}, {1, 0, 0}, wall);
+  const int leaf = scene.quad({0, -1, 0}, {0, 0, 0}, {0, 0, 2}, {0, -1, 2}, {1, 0, 0}, mask);
+  scene.quad({-4, -3, 0}, {4, -3, 0}, {4, 3, 0}, {-4, 3, 0}, {0, 0, 1});  // floor on both sides
+  for (ViewPoint vp : {ViewPoint{-4, -3, 2}, ViewPoint{4, 3, 2}, ViewPoint{1, 0, 0},
+                       ViewPoint{-1, 0, 0}, ViewPoint{10000, 1, 1}, ViewPoint{-5, 2, -3}}) {
+    Capture capture;
+    const std::vector<int> seq = sequence_of(scene, vp);
+    EXPECT_LT(position(seq, wall), position(seq, mask)) << vp.x << "," << vp.y << "," << vp.z;
+    EXPECT_LT(position(seq, mask), position(seq, leaf)) << vp.x << "," << vp.y << "," << vp.z;
+    EXPECT_EQ(capture.console(), "");
+  }
+}
+
 // Both members of the pair need a vertex behind them to be ordered pairwise.
 TEST(Sequence, SamePlaneSameFacingIsAnOverlapError) {
   Scene scene;
