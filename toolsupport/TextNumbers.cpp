@@ -1,6 +1,7 @@
 #include "toolsupport/TextNumbers.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,12 +14,39 @@ constexpr std::size_t BUFFER_BYTES = TEXT_FIELD_LIMIT;
 // The white space of the "C" locale, as fscanf skips it.
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The usual spelling of a field, [-]digits[.digits] and nothing more, with fewer than 2^24 in its
+// digits and at most 10 after the point: the quotient of two floats that are both exact, which the
+// one rounding of the division makes the nearest float, as from_chars gives it. False for any
+// other field.
+bool ParseShort(const char* p, const char* last, float& value) {
+  static constexpr float POWERS[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  const bool negative = p < last && *p == '-';
+  p += negative;
+  std::uint32_t digits = 0;
+  int count = 0, decimals = -1;
+  for (; p < last; ++p) {
+    if (*p == '.' && decimals < 0 && count > 0) {
+      decimals = 0;
+      continue;
+    }
+    const unsigned d = static_cast<unsigned char>(*p) - '0';
+    if (d > 9 || ++count > 9) return false;
+    digits = digits * 10 + d;
+    if (decimals >= 0) ++decimals;
+  }
+  if (count == 0 || digits >= (1u << 24) || decimals > 10) return false;
+  const float quotient = static_cast<float>(digits) / POWERS[decimals < 0 ? 0 : decimals];
+  value = negative ? -quotient : quotient;
+  return true;
+}
+
 // Parses from the start of the field [first, last), as strtof would, so that "0.5-0.3" gives two
 // numbers: the end of the number read, or nullptr when the field does not begin with one.
 const char* ParseField(const char* first, const char* last, float& value) {
   const char* digits = first;
   if (digits < last && *digits == '+') ++digits;
   if (digits < last && *digits == '-' && first != digits) return nullptr;
+  if (ParseShort(digits, last, value)) return last;
   auto [ptr, error] = std::from_chars(digits, last, value);
   if (error == std::errc::invalid_argument) return nullptr;
   if (error == std::errc::result_out_of_range) {

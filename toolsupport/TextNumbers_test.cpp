@@ -57,6 +57,33 @@ TEST(TextNumbers, ValuesEqualStrtofOnManyFields) {
   }
 }
 
+// The short spellings of most VF files ("0.123456", "-12.5", "7", "3.") take a path of their own:
+// the nearest float all the same, bit for bit as strtof, at every count of digits and decimals
+// near the limits of that path.
+TEST(TextNumbers, ShortSpellingsEqualStrtof) {
+  std::mt19937 random(11);
+  std::string text;
+  std::vector<std::string> fields;
+  for (int k = 0; k < 200000; ++k) {
+    const int width = 1 + static_cast<int>(random() % 11);  // digits in all
+    std::string digits;
+    for (int d = 0; d < width; ++d) digits += static_cast<char>('0' + random() % 10);
+    if (k % 7 == 0) digits = std::to_string((1u << 24) - 1 - random() % 3);  // the limit of the path
+    const int point = 1 + static_cast<int>(random() % digits.size());  // digits before the point
+    std::string field = (k % 3 == 0 ? "-" : "") + digits.substr(0, point);
+    if (point < static_cast<int>(digits.size()) || k % 2) field += "." + digits.substr(point);
+    fields.push_back(field);
+    text += field + (k % 10 == 9 ? "\n" : " ");
+  }
+  std::vector<float> values;
+  ASSERT_EQ(TextNumbers::Result::Number, TextNumbers::ParseAll(text.data(), text.data() + text.size(), values));
+  ASSERT_EQ(fields.size(), values.size());
+  for (std::size_t k = 0; k < fields.size(); ++k)
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(std::strtof(fields[k].c_str(), nullptr)),
+              std::bit_cast<std::uint32_t>(values[k]))
+        << fields[k];
+}
+
 TEST(TextNumbers, StopsAtFieldThatIsNotANumber) {
   struct Case {
     const char* text;
