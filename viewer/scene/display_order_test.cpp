@@ -43,8 +43,11 @@ const Placement kPlacements[] = {{"at the origin", 1, {0, 0, 0}},
                                  {"kilometres far", 1e3, {10000, 20000, 0}}};
 
 // The scene in the viewer's run-wide arrays, with the fields the reader
-// derives.
+// derives. (Far from the origin, single precision leaves small facets
+// warped beyond the reader's flatness limit; its messages are not wanted
+// here, the order must cope with such facets.)
 viewer::testing::Scene viewer_scene(const Scene& scene) {
+  viewer::testing::Capture quiet;
   viewer::testing::Scene out;
   for (const Point3& p : scene.vertices)
     out.vertex({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
