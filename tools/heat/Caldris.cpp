@@ -150,24 +150,36 @@ struct Results {
   const Surroundings* surroundings;
 };
 
-// A file goes to a temporary beside its target, renamed over it only when complete.
+// A file goes to a temporary beside its target, written out to the system; the caller commits
+// it. A failure is FATAL, and the temporaries not committed are removed at the exit.
 template <class Writer>
-void WriteOutput(const std::string& path, Writer write) {
+FILE* WriteOutput(const std::string& path, Writer write) {
   FILE* out = tools::OpenOutput(path, "w");
   if (!out) tools::Fatal(__FILE__, __LINE__, {" Cannot create output file ", path, ": ", std::strerror(errno)});
-  if (!write(out)) {
+  if (!write(out) || std::fflush(out) != 0) {
     const int error = errno;
     tools::DiscardOutput(out);
     tools::Fatal(__FILE__, __LINE__, {" Cannot write output file ", path, ": ", std::strerror(error)});
   }
+  return out;
+}
+
+void CommitOutput(FILE* out, const std::string& path) {
   if (!tools::CommitOutput(out))
     tools::Fatal(__FILE__, __LINE__, {" Cannot write output file ", path, ": ", std::strerror(errno)});
 }
 
+// The table and the CSV file are both written before either replaces its target, so that a CSV
+// file that cannot be written leaves the table as it was too.
 void WriteOutputs(const FileNames& f, const Results& r) {
-  WriteOutput(f.out, [&](FILE* out) { return WriteHeatTable(out, r.n, r.area, r.emit, r.TK, r.q, r.surroundings); });
+  FILE* table = WriteOutput(
+      f.out, [&](FILE* out) { return WriteHeatTable(out, r.n, r.area, r.emit, r.TK, r.q, r.surroundings); });
+  FILE* csv = nullptr;
   if (!f.csv.empty())
-    WriteOutput(f.csv, [&](FILE* out) { return WriteHeatCsv(out, r.n, r.area, r.emit, r.TK, r.q, r.surroundings); });
+    csv = WriteOutput(
+        f.csv, [&](FILE* out) { return WriteHeatCsv(out, r.n, r.area, r.emit, r.TK, r.q, r.surroundings); });
+  CommitOutput(table, f.out);
+  if (csv) CommitOutput(csv, f.csv);
 }
 
 }  // namespace

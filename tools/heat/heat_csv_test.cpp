@@ -139,6 +139,14 @@ TEST_F(CsvTable, ItsNameIsSettledLikeTheOtherFiles) {
   folder().Write("empty.vf", "EMPTY VF 0 1 0 0\n");
   EXPECT_EQ(2, folder().Run("--csv heat.csv empty.vf room.tk heat.txt").status);
   EXPECT_EQ("precious\n", folder().Read("heat.csv"));
+
+  // A CSV file that cannot be written leaves the table as it was: neither replaces its target.
+  folder().Write("heat.txt", "precious\n");
+  const auto full = folder().Run("--csv /dev/full room-gray.vf room.tk heat.txt");
+  EXPECT_EQ(2, full.status);
+  EXPECT_EQ("\n Caldris running...\n\nFATAL  Cannot write output file /dev/full: No space left on device\n",
+            full.console);
+  EXPECT_EQ("precious\n", folder().Read("heat.txt"));
 }
 
 }  // namespace
