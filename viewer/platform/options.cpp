@@ -116,6 +116,11 @@ bool apply(Opt kind, const std::string& name, const std::string& value, std::str
       break;
     }
     case Opt::Sequence:
+      // An empty name (an unset shell variable) would mean no file, and the run would end as if written.
+      if (value.empty()) {
+        error = name + " needs a file name";
+        return false;
+      }
       current.sequence_file = value;
       break;
     case Opt::Zoom: {
@@ -149,6 +154,10 @@ bool apply(Opt kind, const std::string& name, const std::string& value, std::str
       break;
     }
     case Opt::Picture:
+      if (value.empty()) {
+        error = name + " needs a file name";
+        return false;
+      }
       current.final_picture = value;
       break;
     default:

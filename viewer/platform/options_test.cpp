@@ -107,6 +107,8 @@ TEST(Options, Errors) {
       {{"--view", "-0,0.0,0e3"}, "--view point at the origin (0,0,0) not permitted: '-0,0.0,0e3'"},
       {{"--view", "0.4,-0.5,0.2"}, "--view point at the origin (0,0,0) not permitted: '0.4,-0.5,0.2' rounds to it"},
       {{"--keys"}, "--keys needs a value"},
+      {{"--picture", ""}, "--picture needs a file name"},
+      {{"--sequence="}, "--sequence needs a file name"},
       {{"--headless=1"}, "--headless takes no value"},
       {{"--help=x"}, "--help takes no value"},
       {{"--bogus"}, "unknown option --bogus"},
