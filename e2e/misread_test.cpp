@@ -152,6 +152,11 @@ std::vector<Case> Cases() {
       {"temperature written in hexadecimal", "Caldris", {{"pair.vf", kGrayPair}, {"t.tk", "1 1 0x12C\n"}}, heat, 0,
        kCaldrisRunning + Ts("1: \"0x12C\" is not a number; line skipped"), "", caldris_made, "",
        "    1    1.000   0.500     0.00"},
+      {"temperature of a surface the model does not have", "Caldris",
+       {{"pair.vf", kGrayPair}, {"t.tk", "1 2 300\n3 3 400\n"}}, heat, 0,
+       kCaldrisRunning + "WARNING  In temperature file t.tk, line 2: surface 3 is beyond the 2 surfaces of the VF "
+                         "file; taken as surface 2\n",
+       "", caldris_made, "", "    2    1.000   0.250   400.00"},
       {"negative temperature; 0 K stays legal", "Caldris", {{"pair.vf", kGrayPair}, {"t.tk", "1 1 -300\n2 2 0\n"}},
        heat, 0, kCaldrisRunning + Ts("1: negative temperature -300 K; line skipped"), "", caldris_made, "", ""},
       {"temperature whose fourth power overflows", "Caldris", {{"pair.vf", kGrayPair}, {"t.tk", "1 2 1e10\n"}},

@@ -156,6 +156,16 @@ void ReadRangeFile(const std::string& path, std::string_view kind, int n, float*
         continue;
       }
     }
+    // A range that lies wholly beyond the model names no surface of it: the value still goes to
+    // surface n, as a number above n is taken as n, but not without a word.
+    if (std::min(first, last) > n) {
+      const int low = std::min(first, last), high = std::max(first, last);
+      const std::string range = low == high ? "surface " + std::to_string(low) + " is"
+                                            : "surfaces " + std::to_string(low) + " to " + std::to_string(high) + " are";
+      tools::Message(tools::MSG_WARNING, module, __LINE__,
+                     {" In ", kind, " ", path, ", line ", tools::IntText(number), ": ", range, " beyond the ",
+                      tools::IntText(n), " surfaces of the VF file; taken as surface ", tools::IntText(n)});
+    }
     first = std::min(first, n);
     last = std::min(last, n);
     if (last < first) std::swap(first, last);
