@@ -1,9 +1,11 @@
 #include "tools/emittance/enclosure.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -43,26 +45,48 @@ std::size_t ColumnStride(int n) {
   return (static_cast<std::size_t>(n) + page) / page * page + 8;
 }
 
+// The stored columns i0..i1 of rows i0+1..n into `out`, column c at out + (c - i0) * stride.
+void CopyColumns(int n, double* const* G, int i0, int i1, double* out, std::size_t stride) {
+  for (int j = i0 + 1; j <= n; ++j) {
+    if (j + kAhead <= n) __builtin_prefetch(G[j + kAhead] + i0);
+    const double* row = G[j];
+    const int last = std::min(i1, j - 1);
+    for (int c = i0; c <= last; ++c) out[(c - i0) * stride + j] = row[c];
+  }
+}
+
 // One Gauss-Seidel sweep; returns the largest row error seen.
 //
 // Element (j,i), j > i, is scaled by s_i when row i is done and by s_j when row j is done; row i
 // reads it unscaled. The scaling of the stored column of row i is therefore deferred to the
 // moment row j is read (same products, same order), so that row i finds its column, rows i+1..n,
-// exactly as the previous sweep left it. The columns of kColumns rows are copied into `columns`
-// before the first of them is done: rows done in between write only their own stored rows, so
-// the copy still holds what each of them reads.
+// exactly as the previous sweep left it. The columns of each block of kColumns rows are copied
+// before the first row of the block is done: rows done before it write only their own stored
+// rows, all above the rows copied, so the copy holds what each row of the block reads. A second
+// thread makes the copy of the next block while this one does the rows of the current one, into
+// the other of two buffers. A row that sums to zero is FATAL once that thread has stopped.
 double Sweep(int n, const float* target, const float* area, double* const* G, std::vector<double>& s,
              std::vector<double>& columns) {
   const std::size_t stride = ColumnStride(n);
-  double err = 0;
-  for (int i0 = 1; i0 <= n; i0 += kColumns) {
-    const int i1 = std::min(n, i0 + kColumns - 1);
-    for (int j = i0 + 1; j <= n; ++j) {
-      if (j + kAhead <= n) __builtin_prefetch(G[j + kAhead] + i0);
-      const double* row = G[j];
-      const int last = std::min(i1, j - 1);
-      for (int c = i0; c <= last; ++c) columns[(c - i0) * stride + j] = row[c];
+  const int blocks = (n + kColumns - 1) / kColumns;
+  double* buffer[2] = {columns.data(), columns.data() + kColumns * stride};
+  std::atomic<int> copied{-1}, done{-1};
+  auto copy = [&] {
+    for (int b = 0; b < blocks; ++b) {
+      for (int d; (d = done.load(std::memory_order_acquire)) < b - 2;) done.wait(d);
+      if (done.load(std::memory_order_acquire) >= blocks) return;  // stopped
+      const int i0 = 1 + b * kColumns;
+      CopyColumns(n, G, i0, std::min(n, i0 + kColumns - 1), buffer[b & 1], stride);
+      copied.store(b, std::memory_order_release);
+      copied.notify_one();
     }
+  };
+  std::thread copier(copy);
+  double err = 0;
+  int empty_row = 0;
+  for (int b = 0; b < blocks && empty_row == 0; ++b) {
+    for (int c; (c = copied.load(std::memory_order_acquire)) < b;) copied.wait(c);
+    const int i0 = 1 + b * kColumns, i1 = std::min(n, i0 + kColumns - 1);
     for (int i = i0; i <= i1; ++i) {
       double* row = G[i];
       double sum = 0;
@@ -71,17 +95,24 @@ double Sweep(int n, const float* target, const float* area, double* const* G, st
         sum += row[k];
       }
       sum += row[i];
-      const double* column = columns.data() + (i - i0) * stride;
+      const double* column = buffer[b & 1] + (i - i0) * stride;
       for (int j = i + 1; j <= n; ++j) sum += column[j];
-      if (sum == 0)
-        tools::Fatal(kModule, __LINE__,
-                     {" Surface ", tools::IntText(i), " sees nothing: its row of view factors sums to zero"});
+      if (sum == 0) {
+        empty_row = i;
+        break;
+      }
       const double r = sum / area[i];
       err = std::max(err, std::fabs(r - target[i]));
       s[i] = target[i] / r;
       for (int k = 1; k <= i; ++k) row[k] *= s[i];
     }
+    done.store(empty_row ? blocks : b, std::memory_order_release);
+    done.notify_one();
   }
+  copier.join();
+  if (empty_row)
+    tools::Fatal(kModule, __LINE__,
+                 {" Surface ", tools::IntText(empty_row), " sees nothing: its row of view factors sums to zero"});
   return err;
 }
 
@@ -165,7 +196,7 @@ void Normalize(int n, const float* target, const float* area, double* const* G, 
   double err = 1;
   int count = 0;
   if (limit > 0) {
-    columns.resize(kColumns * ColumnStride(n));
+    columns.resize(2 * kColumns * ColumnStride(n));
     for (;;) {
       if (err <= tolerance) {
         tools::LogPrintf("%d normalization iterations.\n", count);

@@ -101,7 +101,7 @@ TEST(ErrorSummary, LogsTheTenLargestErrorsFromTheThreshold) {
 TEST(Normalize, MatchesTheStraightforwardSweepsBitForBit) {
   struct Case {
     int n, limit;
-  } cases[] = {{1, 30}, {7, 30}, {64, 30}, {64, 2}, {101, 30}};
+  } cases[] = {{1, 30}, {7, 30}, {64, 30}, {64, 2}, {101, 30}, {330, 30}};
   for (const Case& c : cases) {
     Enclosure e = RandomEnclosure(c.n, 11u + c.n);
     Enclosure reference(e);
@@ -181,6 +181,12 @@ TEST(NormalizeDeathTest, ARowThatSumsToZeroIsFatal) {
   e.G[1][1] = e.G[3][3] = 1;  // surface 2 sees nothing
   EXPECT_EXIT(Normalize(3, e.emit.data(), e.area.data(), e.G, 1e-7f, 30), testing::ExitedWithCode(2),
               "FATAL  Surface 2 sees nothing: its row of view factors sums to zero");
+  // Row 200 of 330, in the fourth block of copied columns, while the next block is being copied.
+  Enclosure many = RandomEnclosure(330, 9u);
+  for (int j = 1; j <= 200; ++j) many.G[200][j] = 0;
+  for (int i = 201; i <= 330; ++i) many.G[i][200] = 0;
+  EXPECT_EXIT(Normalize(330, many.emit.data(), many.area.data(), many.G, 1e-7f, 30), testing::ExitedWithCode(2),
+              "FATAL  Surface 200 sees nothing: its row of view factors sums to zero");
 }
 
 }  // namespace
