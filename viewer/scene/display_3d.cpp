@@ -272,6 +272,10 @@ void Loop3D::orbit_by(int dx, int dy) {
   gr_select_area(AREA_PANEL);
   for (int k = 0; k < F_DRAW_ALL; ++k) fld_bind_int(fields[k], &view[k], 1);
   if (set_view(vp, M) == 1) stale = true;
+  // The new order is computed with a note on the prompt line: the focused
+  // field's prompt comes back before the drawing, as after typing the point.
+  buttons.prepare();
+  if (fld_prompt > 0) gr_show_prompt(fld_prompt);
   redraw();
 }
 

@@ -145,9 +145,9 @@ View turned(const View& from, int dx, int dy) {
           static_cast<int>(std::lround(R * std::sin(el)))};
 }
 
-int outside_prompt_differences(const Picture& a, const Picture& b) {
+int screen_differences(const Picture& a, const Picture& b) {
   int n = 0;
-  for (int y = 0; y < 464; ++y)
+  for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) n += a.at(x, y) != b.at(x, y);
   return n;
 }
@@ -168,7 +168,7 @@ TEST(InspectPicture, OrbitedAgreesWithTypingThePointAndTheDepthPicture) {
       Picture orbited = run_picture(dir, m, std::string(kDrawAll) + drag, {"--hide-back"});
       Picture typed = run_picture(dir, m, kDrawAll, {"--hide-back", "--view", text_of(v)});
       ASSERT_TRUE(orbited.ok() && typed.ok());
-      EXPECT_EQ(0, outside_prompt_differences(orbited, typed)) << "view " << text_of(v);
+      EXPECT_EQ(0, screen_differences(orbited, typed)) << "view " << text_of(v);
       DepthOptions o;
       o.hide_back = true;
       expect_agreement(orbited, depth_render(m.scene, v.x, v.y, v.z, o));
