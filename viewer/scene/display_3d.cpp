@@ -92,6 +92,7 @@ struct Loop3D {
   void view_field();
   void recompute_if_stale();
   void place() { place_on_screen(M, _nvrt, xyz, xyzt, pt); }
+  void prepare_view();
   void redraw();
   bool on_key(int key);
   void on_mouse();
@@ -161,9 +162,18 @@ void Loop3D::recompute_if_stale() {
 
 // Clears the drawing area and draws every surface, until done or a key is
 // ready (continue then draws on).
+// The view made ready for a mouse or key action: a new order is computed
+// with a note on the prompt line, after which the focused field's prompt
+// comes back, as when the point is typed and drawn.
+void Loop3D::prepare_view() {
+  const bool computing = stale;
+  buttons.prepare();
+  if (computing && fld_prompt > 0) gr_show_prompt(fld_prompt);
+}
+
 void Loop3D::redraw() {
   clear_pick();
-  buttons.prepare();
+  prepare_view();
   gr_select_area(AREA_DRAW);
   gr_clear_window();
   buttons.next = 1;
@@ -215,7 +225,7 @@ void Loop3D::on_mouse() {
     switch (e.kind) {
       case plat::MouseEvent::Kind::Wheel:
         if (!in_drawing_area(e.x, e.y)) break;
-        buttons.prepare();
+        prepare_view();
         zoom_about(e.notches, e.x, e.y, M, xyz, xyzt);
         need_redraw = true;
         break;
@@ -244,7 +254,7 @@ void Loop3D::release(const Press& p, int x, int y, bool& need_redraw) {
   const bool left = p.button == plat::MouseButton::Left;
   if (p.button == plat::MouseButton::Middle || (left && p.shift)) {
     if (!moved) return;
-    buttons.prepare();
+    prepare_view();
     pan_by(dx, dy, M, xyz, xyzt);
     need_redraw = true;
   } else if (left && moved) {
@@ -272,10 +282,6 @@ void Loop3D::orbit_by(int dx, int dy) {
   gr_select_area(AREA_PANEL);
   for (int k = 0; k < F_DRAW_ALL; ++k) fld_bind_int(fields[k], &view[k], 1);
   if (set_view(vp, M) == 1) stale = true;
-  // The new order is computed with a note on the prompt line: the focused
-  // field's prompt comes back before the drawing, as after typing the point.
-  buttons.prepare();
-  if (fld_prompt > 0) gr_show_prompt(fld_prompt);
   redraw();
 }
 

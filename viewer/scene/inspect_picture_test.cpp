@@ -285,6 +285,26 @@ TEST(InspectPicture, EachColourModeFillsByItsProperty) {
   }
 }
 
+// A mouse action or F4 right after a new view point was typed computes the
+// new order, whose note on the prompt line then gives way to the focused
+// field's prompt again, as without the action.
+TEST(InspectPicture, AnActionOnATypedViewPointLeavesTheFieldsPrompt) {
+  TempDir dir;
+  const Model m{"table", closed_room_with_table(), ""};
+  const std::string typed = std::string(kDrawAll) + "PgUp Ctrl-End 6 Enter ";  // X typed, the focus on Y
+  Picture plain = run_picture(dir, m, typed, {});
+  ASSERT_TRUE(plain.ok());
+  for (const char* action : {"wheel:400,240:2", "drag:300,300:350,250:middle", "F4"}) {
+    SCOPED_TRACE(action);
+    Picture p = run_picture(dir, m, typed + action, {});
+    ASSERT_TRUE(p.ok());
+    int n = 0;
+    for (int y = 464; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) n += p.at(x, y) != plain.at(x, y);
+    EXPECT_EQ(0, n) << "prompt line pixels that differ";
+  }
+}
+
 // F2 and F4 give the pictures of --hide-back and of no zoom.
 TEST(InspectPicture, KeysGiveThePicturesOfTheirOptions) {
   TempDir dir;
