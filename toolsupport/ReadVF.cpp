@@ -131,7 +131,7 @@ class Body {
     File file = OpenOrDie(path_, "r");
     // A few pieces per thread, taken in turn, so that a thread held up does not hold up the chunk.
     const int piece_count = threads_ > 1 ? 4 * threads_ : 1;
-    TextSource source(file.get(), piece_count);
+    TextSource source(file.get(), piece_count, threads_);
     std::vector<std::vector<float>> values(piece_count);
     std::vector<TextNumbers::Result> results(piece_count);
     long long have = 0;
@@ -213,8 +213,9 @@ class Body {
   // thread; a field cut by the end of a chunk is carried into the next one.
   class TextSource {
    public:
-    TextSource(FILE* file, int pieces)
-        : file_(file), pieces_(pieces), chunk_(VFChunkBytes()), buffer_(chunk_ + TEXT_FIELD_LIMIT) {}
+    TextSource(FILE* file, int pieces, int readers)
+        : fd_(fileno(file)), pieces_(pieces), readers_(readers), chunk_(VFChunkBytes()),
+          buffer_(chunk_ + TEXT_FIELD_LIMIT) {}
 
     // The next chunk's pieces; none at the end of the text.
     std::vector<Piece> NextPieces() {
@@ -225,7 +226,7 @@ class Body {
         carry_begin_ = carry_end_ = 0;
         if (at_eof_ && end == 0) return pieces;
         // The carried part of a field is shorter than the limit, so a whole chunk always fits.
-        std::size_t got = at_eof_ ? 0 : std::fread(buffer_.data() + end, 1, chunk_, file_);
+        std::size_t got = at_eof_ ? 0 : ReadOn(buffer_.data() + end, chunk_);
         if (got < chunk_) at_eof_ = true;
         std::size_t begin = 0;
         end += got;
@@ -254,6 +255,32 @@ class Body {
     }
 
    private:
+    // Up to `bytes` bytes from the reading position on, in slices read on several threads; fewer
+    // only where the file ends (or cannot be read further), at the first slice that comes short.
+    std::size_t ReadOn(char* out, std::size_t bytes) {
+      const int slices = bytes >= 64 * static_cast<std::size_t>(readers_) ? readers_ : 1;
+      const std::size_t slice = (bytes + slices - 1) / slices;
+      std::vector<std::size_t> got(slices, 0);
+      RunParallel(slices, [&](int t) {
+        const std::size_t from = std::min(bytes, slice * t), to = std::min(bytes, from + slice);
+        std::size_t done = 0;
+        while (from + done < to) {
+          const ssize_t n = pread(fd_, out + from + done, to - from - done, static_cast<off_t>(offset_ + from + done));
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) break;
+          done += static_cast<std::size_t>(n);
+        }
+        got[t] = done;
+      });
+      std::size_t total = 0;
+      for (int t = 0; t < slices; ++t) {
+        total += got[t];
+        if (got[t] < std::min(bytes, slice * (t + 1)) - std::min(bytes, slice * t)) break;
+      }
+      offset_ += total;
+      return total;
+    }
+
     // Pieces of about equal size, each ending after white space (or at `last`).
     void Split(std::size_t first, std::size_t last, std::vector<Piece>& pieces) const {
       const char* data = buffer_.data();
@@ -267,9 +294,10 @@ class Body {
       }
     }
 
-    FILE* file_;
-    int pieces_;
+    int fd_;
+    int pieces_, readers_;
     std::size_t chunk_;
+    unsigned long long offset_ = 0;  // of the next byte to read
     std::vector<char> buffer_;
     std::size_t carry_begin_ = 0, carry_end_ = 0;
     bool at_eof_ = false;
