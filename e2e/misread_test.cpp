@@ -245,10 +245,12 @@ std::vector<Case> Cases() {
       {"geometry file of an unknown format", "Fendrel", {{"room.vs", "T  room\nF 3b\nV 1 0 0 0\nE\n"}},
        {"room.vs", "2"}, 2, "FATAL Data file has the unknown format F 3b in line 2" + kOnlyVertexForm + "room.vs\n",
        "", {"FENDREL.LOG"}, "", ""},
+      // Nothing to split: the file, and the surface's fourth vertex number in it, stay as they were.
       {"fourth vertex number out of range", "Fendrel", {{"square.vs", kSquareWithBadFourth}}, {"square.vs", "2"}, 0,
-       "WARNING Incorrect fourth vertex number 99, surface: corner (written as a triangle)\n", "", {"FENDREL.LOG"},
-       "WARNING  (file fendrel, line 0)\n Incorrect fourth vertex number 99, surface: corner (written as a "
-       "triangle)\n",
+       "WARNING Incorrect fourth vertex number 99, surface: corner (file not rewritten: no surface to split)\n", "",
+       {"FENDREL.LOG"},
+       "WARNING  (file fendrel, line 0)\n Incorrect fourth vertex number 99, surface: corner (file not rewritten: "
+       "no surface to split)\n",
        ""},
 
       // The viewer's view point may not be the origin it looks at.

@@ -109,6 +109,7 @@ int RunFendrel(int argc, char** argv) {
   StartFixing(state, counts.nV, counts.nS, counts.nO, tmp.stream, add.stream);
   CheckAndSplit(data, path, n, state);
   std::fclose(data);
+  ReportDroppedCorners(state, AddedSurfaces(state) > 0 && tools::ErrorCount() == 0, tools::ErrorCount() > 0);
   if (tools::ErrorCount() > 0)
     tools::Fatal(MODULE, __LINE__, {"Errors found; data file not rewritten: ", path});
   if (AddedSurfaces(state) > 0) RewriteDataFile(path, tmp, add, state);

@@ -110,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Fendrel, GoldenRun,
                                          Golden{"split4", "4", 0},      // vertex 21, surfaces 11-13
                                          Golden{"bases", "2", 0},       // base and cmb references
                                          Golden{"noend", "2", 0},       // no O, E or * line
+                                         Golden{"corner", "2", 0},      // fourth vertex 99: a triangle
                                          Golden{"coincident", "2", 2}),  // zero-area corner
                          [](const auto& info) { return std::string(info.param.name); });
 

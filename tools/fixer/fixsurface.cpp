@@ -81,15 +81,21 @@ void StartFixing(FixState& state, int nV, int nS, int nO, FILE* tmp, FILE* add) 
   state.add = add;
 }
 
+void ReportDroppedCorners(const FixState& state, bool rewritten, bool errors) {
+  const char* effect = rewritten ? " (written as a triangle)"
+                       : errors  ? " (file not rewritten)"
+                                 : " (file not rewritten: no surface to split)";
+  for (const auto& [number, name] : state.dropped_corners)
+    tools::Message(tools::MSG_WARNING, MODULE, __LINE__,
+                   {"Incorrect fourth vertex number ", tools::IntText(number), ", surface: ", name, effect});
+}
+
 void FixSurface(const SurfaceRecord& s, int n, FixState& state) {
   int valid = CountValidVertices(s, state);
   if (valid == 3) {
     // A fourth vertex number that names no vertex drops a corner: said, since 0 alone means a triangle.
     const int d = s.v[3];
-    if (d != 0 && (d < 1 || d > state.nV))
-      tools::Message(tools::MSG_WARNING, MODULE, __LINE__,
-                     {"Incorrect fourth vertex number ", tools::IntText(d), ", surface: ", s.name,
-                      " (written as a triangle)"});
+    if (d != 0 && (d < 1 || d > state.nV)) state.dropped_corners.emplace_back(d, s.name);
     WriteSurface(state.tmp, WithVertices(s, s.v[0], s.v[1], s.v[2]));
     return;
   }

@@ -89,10 +89,19 @@ TEST_F(FixSurfaceTest, PlanarSurfacesAndTrianglesAreOnlyReSpaced) {
             "S    3    1    2    3    0    0    0  0.9  tri4\n",
             tmp.Text());
   EXPECT_EQ("", add.Text());
-  // A fourth vertex number that names no vertex is said; the surface is still a triangle.
+  // A fourth vertex number that names no vertex is said, with what becomes of the triangle: in
+  // the file only when it is rewritten.
+  EXPECT_EQ("", log.Text());
+  ReportDroppedCorners(state, true, false);
+  ReportDroppedCorners(state, false, false);
+  ReportDroppedCorners(state, false, true);
   const std::string text = log.Text();
   EXPECT_EQ(0u, text.find("WARNING  (file fendrel, line ")) << text;
-  EXPECT_TRUE(text.ends_with(")\n Incorrect fourth vertex number 99, surface: tri4 (written as a triangle)\n")) << text;
+  for (const char* effect : {"(written as a triangle)", "(file not rewritten: no surface to split)",
+                             "(file not rewritten)"})
+    EXPECT_NE(std::string::npos,
+              text.find(std::string(")\n Incorrect fourth vertex number 99, surface: tri4 ") + effect + "\n"))
+        << effect << "\n" << text;
   EXPECT_EQ(0, AddedSurfaces(state));
 }
 
