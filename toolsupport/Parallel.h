@@ -1,7 +1,10 @@
 // Worker threads of the VF reader and writer: how many, and running them.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -27,5 +30,32 @@ void RunParallel(int threads, Work&& work) {
   work(0);
   for (auto& thread : pool) thread.join();
 }
+
+// Threads kept for many short parallel steps (a chunk of a file at a time), so that each step
+// does not pay for starting them: Run(count, work) calls work(t) for t = 0..count-1 (count at
+// most the team's size), t = 0 on the calling thread, and returns when all are done. The
+// threads wait between steps and end with the team.
+class WorkerTeam {
+ public:
+  explicit WorkerTeam(int threads);
+  ~WorkerTeam();
+  WorkerTeam(const WorkerTeam&) = delete;
+  WorkerTeam& operator=(const WorkerTeam&) = delete;
+
+  int size() const { return static_cast<int>(threads_.size()) + 1; }
+  void Run(int count, const std::function<void(int)>& work);
+
+ private:
+  void Serve(int t);
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable start_, finished_;
+  const std::function<void(int)>* work_ = nullptr;
+  int count_ = 0;
+  long step_ = 0;     // steps begun
+  int running_ = 0;   // threads still in the current step
+  bool ending_ = false;
+};
 
 }  // namespace tools

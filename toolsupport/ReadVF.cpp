@@ -131,7 +131,9 @@ class Body {
     File file = OpenOrDie(path_, "r");
     // A few pieces per thread, taken in turn, so that a thread held up does not hold up the chunk.
     const int piece_count = threads_ > 1 ? 4 * threads_ : 1;
-    TextSource source(file.get(), piece_count, threads_);
+    WorkerTeam team(threads_);
+    team_ = &team;
+    TextSource source(file.get(), piece_count, team);
     std::vector<std::vector<float>> values(piece_count);
     std::vector<TextNumbers::Result> results(piece_count);
     long long have = 0;
@@ -213,8 +215,8 @@ class Body {
   // thread; a field cut by the end of a chunk is carried into the next one.
   class TextSource {
    public:
-    TextSource(FILE* file, int pieces, int readers)
-        : fd_(fileno(file)), pieces_(pieces), readers_(readers), chunk_(VFChunkBytes()),
+    TextSource(FILE* file, int pieces, WorkerTeam& team)
+        : fd_(fileno(file)), pieces_(pieces), readers_(team.size()), team_(team), chunk_(VFChunkBytes()),
           buffer_(chunk_ + TEXT_FIELD_LIMIT) {}
 
     // The next chunk's pieces; none at the end of the text.
@@ -261,7 +263,7 @@ class Body {
       const int slices = bytes >= 64 * static_cast<std::size_t>(readers_) ? readers_ : 1;
       const std::size_t slice = (bytes + slices - 1) / slices;
       std::vector<std::size_t> got(slices, 0);
-      RunParallel(slices, [&](int t) {
+      team_.Run(slices, [&](int t) {
         const std::size_t from = std::min(bytes, slice * t), to = std::min(bytes, from + slice);
         std::size_t done = 0;
         while (from + done < to) {
@@ -296,6 +298,7 @@ class Body {
 
     int fd_;
     int pieces_, readers_;
+    WorkerTeam& team_;
     std::size_t chunk_;
     unsigned long long offset_ = 0;  // of the next byte to read
     std::vector<char> buffer_;
@@ -310,7 +313,7 @@ class Body {
   template <class Work>
   void ForEachPiece(int count, Work&& work) const {
     std::atomic<int> next{0};
-    RunParallel(std::min(threads_, count), [&](int) {
+    team_->Run(std::min(threads_, count), [&](int) {
       for (int k; (k = next.fetch_add(1)) < count;) work(k);
     });
   }
@@ -428,6 +431,7 @@ class Body {
   long long needed_;
   int threads_;
   std::mutex mutex_;
+  WorkerTeam* team_ = nullptr;  // the text reader's threads, while it reads
   long long first_non_finite_ = -1;
   int first_unread_row_ = 0;
 };
