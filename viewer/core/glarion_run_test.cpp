@@ -334,6 +334,24 @@ TEST_F(GlarionRun, AFileItWritesIsNeverOneItReads) {
     }
     EXPECT_EQ(scratch, read_file(dir_ / "GLARION.WDW"));
   }
+  // The message file read from the current directory, linked as the log or hard-linked as the
+  // scratch file: refused before opening either empties it.
+  fs::remove(dir_ / "GLARION.LOG");
+  fs::remove(dir_ / "GLARION.WDW");
+  write_file(dir_ / "GLARION.HLP", help_bytes);
+  fs::create_symlink("GLARION.HLP", dir_ / "GLARION.LOG");
+  RunOutcome r = run({"--keys", draw, "room.vs"});
+  EXPECT_EQ(2, r.status);
+  EXPECT_EQ(" Input file is the viewer's log: GLARION.HLP\n *** fatal ***       file/function: glarion,    line: #\n",
+            without_line_numbers(r.out));
+  EXPECT_EQ(help_bytes, read_file(dir_ / "GLARION.HLP"));
+  fs::remove(dir_ / "GLARION.LOG");
+  fs::create_hard_link(dir_ / "GLARION.HLP", dir_ / "GLARION.WDW");
+  r = run({"--keys", draw, "room.vs"});
+  EXPECT_EQ(2, r.status);
+  EXPECT_EQ(" Input file is the viewer's scratch file: GLARION.HLP\n *** fatal ***       file/function: glarion,    line: #\n",
+            without_line_numbers(r.out));
+  EXPECT_EQ(help_bytes, read_file(dir_ / "GLARION.HLP"));
 }
 
 // A sequence file or log that cannot be written is named with the reason;

@@ -50,7 +50,7 @@ bool is_log(const std::string& name) {
 }  // namespace
 
 void refuse_inputs_that_are_own_files(const std::vector<std::string>& args) {
-  std::vector<std::string> inputs = plat::options().key_files;
+  std::vector<std::string> inputs = other_inputs();  // the message file as well, read after the log opens
   if (!args.empty()) inputs.insert(inputs.begin(), args[0]);
   for (const std::string& input : inputs) {
     if (plat::same_file(input, LOG_FILE_NAME)) refuse("Input file is the viewer's log: ", input);

@@ -10,7 +10,8 @@
 namespace viewer {
 
 // Before the log is opened (which empties it): the geometry file named as
-// an argument and the key files may not be the log or the scratch file.
+// an argument, the key files and the message file may not be the log or the
+// scratch file.
 // "Input file is the viewer's log: NAME", "... scratch file: NAME".
 void refuse_inputs_that_are_own_files(const std::vector<std::string>& args);
 
