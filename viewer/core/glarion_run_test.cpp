@@ -235,6 +235,16 @@ TEST_F(GlarionRun, LogFallsBackToTheProgramFolderElseTheRunGoesOnWithoutALog) {
   EXPECT_EQ(2, r.status);
   EXPECT_EQ(0u, r.out.find(" Input file is the viewer's log: bin/GLARION.LOG\n *** fatal *** ")) << r.out;
   EXPECT_EQ(room, read_file(dir_ / "bin/GLARION.LOG"));
+  // So is the message file that the fallback log links to.
+  const std::string help = read_file(fs::path(PROG_Glarion).parent_path() / "GLARION.HLP");
+  write_file(dir_ / "GLARION.HLP", help);
+  fs::remove(dir_ / "bin/GLARION.LOG");
+  fs::create_symlink("../GLARION.HLP", dir_ / "bin/GLARION.LOG");
+  r = run({"--headless", "--keys", kQuit, "room.vs"});
+  EXPECT_EQ(2, r.status);
+  EXPECT_EQ(0u, r.out.find(" Input file is the viewer's log: GLARION.HLP\n *** fatal *** ")) << r.out;
+  EXPECT_EQ(help, read_file(dir_ / "GLARION.HLP"));
+  fs::remove(dir_ / "GLARION.HLP");
 
   fs::remove(dir_ / "bin/GLARION.LOG");
   fs::create_directory(dir_ / "bin/GLARION.LOG");

@@ -63,9 +63,7 @@ int main(int argc, char** argv) {
     return viewer::EXIT_USAGE;
   }
   viewer::refuse_inputs_that_are_own_files(args);
-  std::vector<std::string> inputs = plat::options().key_files;
-  if (!args.empty()) inputs.insert(inputs.begin(), args[0]);
-  viewer::open_log(argv[0], inputs);
+  viewer::open_log(argv[0], viewer::files_read(args));
   viewer::open_input(args);
   viewer::refuse_outputs_that_are_inputs();
   viewer::read_geometry();

@@ -49,10 +49,14 @@ bool is_log(const std::string& name) {
 
 }  // namespace
 
-void refuse_inputs_that_are_own_files(const std::vector<std::string>& args) {
-  std::vector<std::string> inputs = other_inputs();  // the message file as well, read after the log opens
+std::vector<std::string> files_read(const std::vector<std::string>& args) {
+  std::vector<std::string> inputs = other_inputs();
   if (!args.empty()) inputs.insert(inputs.begin(), args[0]);
-  for (const std::string& input : inputs) {
+  return inputs;
+}
+
+void refuse_inputs_that_are_own_files(const std::vector<std::string>& args) {
+  for (const std::string& input : files_read(args)) {
     if (plat::same_file(input, LOG_FILE_NAME)) refuse("Input file is the viewer's log: ", input);
     if (plat::same_file(input, SCRATCH_FILE_NAME)) refuse("Input file is the viewer's scratch file: ", input);
   }

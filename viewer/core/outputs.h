@@ -15,6 +15,10 @@ namespace viewer {
 // "Input file is the viewer's log: NAME", "... scratch file: NAME".
 void refuse_inputs_that_are_own_files(const std::vector<std::string>& args);
 
+// The files the run reads that may be named before the log opens: the
+// geometry file named as an argument, the key files, the message files.
+std::vector<std::string> files_read(const std::vector<std::string>& args);
+
 // Once the geometry file is settled: it may not be the scratch file, and no
 // picture or sequence file may be an input, the log or the scratch file.
 // "Output file is the same file as input: NAME",
