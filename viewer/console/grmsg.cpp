@@ -1,5 +1,6 @@
 // The window manager's interaction on the prompt line: the blinking key
 // wait, the beep, the message window and status texts.
+#include <cstdio>
 #include <cstring>
 
 #include "viewer/console/grcons.h"
@@ -108,6 +109,15 @@ void gr_beep() {
 void gr_message_window(int mode, const char* const labels[4], std::string_view module, int line,
                        const char* text) {
   if (mode == MSG_FATAL) note_fatal_message();
+  // Without a window nobody sees the screen, and the run ends before any picture: the message
+  // that ends it goes to the console as well, as before the screen opened.
+  if (mode == MSG_FATAL && plat::options().backend == plat::Backend::Headless) {
+    std::FILE* out = console_out ? console_out : stdout;
+    std::fputs(text, out);
+    std::fprintf(out, "%s      file/function: %.*s,    line: %d\n", labels[mode], static_cast<int>(module.size()),
+                 module.data(), line);
+    std::fflush(out);
+  }
   gr_open_window(AREA_PROMPT, WIN_TEXT, COLOUR_DARK_RED, COLOUR_TEXT);
   vga_draw_text(labels[mode]);
   vga_draw_text(text);

@@ -157,6 +157,12 @@ TEST_F(GlarionRun, FatalErrorsEndWithStatusTwo) {
     EXPECT_EQ(c.console, without_line_numbers(r.out));
     EXPECT_NE(std::string::npos, without_line_numbers(r.log).find(c.console)) << r.log;
   }
+  // A fatal message on the screen (here: a message file that is no message file) reaches the
+  // console too when there is no window to show it.
+  write_file(dir_ / "GLARION.HLP", "garbage\n");
+  RunOutcome r = run({"--headless", "--keys", "Tab", "room.vs"});
+  EXPECT_EQ(2, r.status);
+  EXPECT_EQ(" Bad message: 6\n *** fatal ***       file/function: grfield,    line: #\n", without_line_numbers(r.out));
 }
 
 TEST_F(GlarionRun, PromptAsksAgainForAWrongNameAndEndsWhenInputEnds) {
