@@ -106,7 +106,14 @@ ConvertResult ConvertBinaryToText(FILE* binary, FILE* text, std::string& problem
     problem = "Failed to write the text file.";
     return ConvertResult::WriteFailed;
   }
-  return ConvertBody(binary, text, header.surface_count, problem);
+  const ConvertResult result = ConvertBody(binary, text, header.surface_count, problem);
+  // A plain file's size was checked beforehand; from a pipe, bytes beyond the last value are found here.
+  if (result == ConvertResult::Done && std::fgetc(binary) != EOF) {
+    problem = "Input file is longer than the " + BinaryVFSizeText(header.surface_count) + " bytes of its " +
+              std::to_string(header.surface_count) + " surfaces.";
+    return ConvertResult::BadSize;
+  }
+  return result;
 }
 
 }  // namespace tools

@@ -195,6 +195,34 @@ TEST(Convert, PipeWithAHugeCountEndsInTheAreas) {
   std::fclose(binary);
 }
 
+// From a pipe, bytes after the last value make the file as wrong as a plain file of that size.
+TEST(Convert, PipeLongerThanItsHeaderSaysIsRefused) {
+  const std::string one = std::string("ONE X 1 0 0 1").append(17, ' ') + "\r\n" + std::string(12, '\0');
+  struct Case {
+    std::string bytes;
+    ConvertResult result;
+    std::string problem;
+  } cases[] = {
+      {one, ConvertResult::Done, ""},
+      {one + "x", ConvertResult::BadSize, "Input file is longer than the 44 bytes of its 1 surfaces."},
+      {one + one, ConvertResult::BadSize, "Input file is longer than the 44 bytes of its 1 surfaces."},
+  };
+  for (const Case& c : cases) {
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    ASSERT_EQ(static_cast<ssize_t>(c.bytes.size()), write(ends[1], c.bytes.data(), c.bytes.size()));
+    close(ends[1]);
+    FILE* binary = fdopen(ends[0], "rb");
+    TempDir dir;
+    FILE* text = std::fopen(dir.File("out.txt").c_str(), "w");
+    std::string problem;
+    EXPECT_EQ(c.result, ConvertBinaryToText(binary, text, problem)) << c.bytes.size();
+    EXPECT_EQ(c.problem, problem);
+    std::fclose(text);
+    std::fclose(binary);
+  }
+}
+
 TEST(Quorrel, ReplacesAnExistingTextFileKeepingItsPermissions) {
   TempDir dir;
   WriteBytes(dir.File("out.txt"), "old");
