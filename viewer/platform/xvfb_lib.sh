@@ -1,7 +1,8 @@
 # Shared by the checks that run a program in a real SDL window: skip and
-# fail results, the tool check, and a private Xvfb server that is started,
-# waited for (bounded) and stopped with the program at exit. Sourced by the
-# checks; they set $work, and $program while a program of theirs runs.
+# fail results, the tool check, a private Xvfb server that is started,
+# waited for (bounded) and stopped with the program at exit, and the wait for
+# the viewer's window to show a picture. Sourced by the checks; they set
+# $work, and $program while a program of theirs runs.
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $* (files in $work)"; exit 1; }
 
@@ -34,4 +35,24 @@ xvfb_start() {
   export SDL_AUDIODRIVER=dummy
   for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
   xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb does not answer"
+}
+
+# Captures the viewer's window $wid (bounded polling, while the cursor mark
+# blinks) until it shows the picture $1; the window is shown at 2x or 1x.
+# Fails when the viewer $program ends first (its standard error in err.txt).
+xvfb_wait_for_picture() {
+  local diff=unknown
+  for _ in $(seq 300); do
+    kill -0 "$program" 2>/dev/null || fail "Glarion ended early; stderr: $(cat err.txt)"
+    if /usr/bin/import -window "$wid" window.png 2>/dev/null; then
+      case $(/usr/bin/identify -format '%wx%h' window.png) in
+        1280x960) /usr/bin/convert window.png -sample 50% -type TrueColor window1x.png ;;
+        640x480) /usr/bin/convert window.png -type TrueColor window1x.png ;;
+        *) sleep 0.1; continue ;;
+      esac
+      diff=$(/usr/bin/compare -metric AE window1x.png "$1" null: 2>&1) && return 0
+    fi
+    sleep 0.1
+  done
+  fail "the window never showed $1 (last capture differs in $diff pixels)"
 }

@@ -24,33 +24,14 @@ xvfb_start
 "$prog" --headless --keys "Down Down Down Enter" --picture drawn.png model.vs >>headless.txt 2>&1
 [ -f start.png ] && [ -f drawn.png ] || fail "headless runs wrote no pictures: $(cat headless.txt)"
 
-# Captures the window (bounded polling, while the cursor mark blinks) until
-# it shows the picture $1; the window is shown at 2x or 1x.
-wait_for_picture() {
-  local diff=unknown
-  for _ in $(seq 300); do
-    kill -0 "$program" 2>/dev/null || fail "Glarion ended early; stderr: $(cat err.txt)"
-    if /usr/bin/import -window "$wid" window.png 2>/dev/null; then
-      case $(/usr/bin/identify -format '%wx%h' window.png) in
-        1280x960) /usr/bin/convert window.png -sample 50% -type TrueColor window1x.png ;;
-        640x480) /usr/bin/convert window.png -type TrueColor window1x.png ;;
-        *) sleep 0.1; continue ;;
-      esac
-      diff=$(/usr/bin/compare -metric AE window1x.png "$1" null: 2>&1) && return 0
-    fi
-    sleep 0.1
-  done
-  fail "the window never showed $1 (last capture differs in $diff pixels)"
-}
-
 "$prog" model.vs >out.txt 2>err.txt &
 program=$!
 wid=$(timeout 20 xdotool search --sync --name '^Glarion' | head -1)
 [ -n "$wid" ] || fail "no window appeared; stderr: $(cat err.txt)"
-wait_for_picture start.png
+xvfb_wait_for_picture start.png
 xdotool windowfocus --sync "$wid" 2>/dev/null
 xdotool key --delay 30 Down Down Down Return
-wait_for_picture drawn.png
+xvfb_wait_for_picture drawn.png
 # The focus is now on the clear button: Down reaches quit, Enter leaves.
 xdotool key --delay 30 Down Return
 for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done

@@ -28,31 +28,13 @@ xvfb_start
 /usr/bin/compare -metric AE drawn.png mouse.png null: 2>/dev/null && fail "the mouse steps changed nothing"
 /usr/bin/compare -metric AE mouse.png orbit.png null: 2>/dev/null && fail "the left drag changed nothing"
 
-# Captures the window (bounded polling) until it shows the picture $1.
-wait_for_picture() {
-  local diff=unknown
-  for _ in $(seq 300); do
-    kill -0 "$program" 2>/dev/null || fail "Glarion ended early; stderr: $(cat err.txt)"
-    if /usr/bin/import -window "$wid" window.png 2>/dev/null; then
-      case $(/usr/bin/identify -format '%wx%h' window.png) in
-        1280x960) /usr/bin/convert window.png -sample 50% -type TrueColor window1x.png ;;
-        640x480) /usr/bin/convert window.png -type TrueColor window1x.png ;;
-        *) sleep 0.1; continue ;;
-      esac
-      diff=$(/usr/bin/compare -metric AE window1x.png "$1" null: 2>&1) && return 0
-    fi
-    sleep 0.1
-  done
-  fail "the window never showed $1 (last capture differs in $diff pixels)"
-}
-
 "$prog" model.vs >out.txt 2>err.txt &
 program=$!
 wid=$(timeout 20 xdotool search --sync --name '^Glarion' | head -1)
 [ -n "$wid" ] || fail "no window appeared; stderr: $(cat err.txt)"
 xdotool windowfocus --sync "$wid" 2>/dev/null
 xdotool key --delay 30 Down Down Down Return
-wait_for_picture drawn.png
+xvfb_wait_for_picture drawn.png
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 scale=1
 [ "$WIDTH" -ge 1280 ] && scale=2
@@ -62,10 +44,10 @@ xdotool mousemove --window "$wid" $(at 400 200) click 4 click 4
 xdotool mousemove --window "$wid" $(at 300 300) mousedown 2 mousemove --window "$wid" $(at 320 280) \
   mousemove --window "$wid" $(at 340 260) mouseup 2
 xdotool mousemove --window "$wid" $(at 380 250) click 1
-wait_for_picture mouse.png
+xvfb_wait_for_picture mouse.png
 xdotool mousemove --window "$wid" $(at 450 300) mousedown 1 mousemove --window "$wid" $(at 480 290) \
   mousemove --window "$wid" $(at 500 280) mouseup 1
-wait_for_picture orbit.png
+xvfb_wait_for_picture orbit.png
 xdotool key --delay 30 ctrl+c
 for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
 wait "$program"
