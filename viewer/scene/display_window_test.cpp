@@ -10,38 +10,38 @@
 
 namespace {
 
-TEST(WindowRun, DrawingEqualsTheHeadlessPictureUnderXvfb) {
-  const std::string work = testing::TempDir() + "/display_xvfb_" + std::to_string(getpid());
-  const std::string command = std::string("bash ") + SOURCE_DIR +
-                              "/viewer/scene/display_xvfb_check.sh " + PROG_Glarion + " " +
-                              SOURCE_DIR + "/examples/Glarion-openroom.vs " + work + " 2>&1";
+struct ScriptRun {
+  int status;  // 77: cannot run here (no Xvfb or tools)
+  std::string output;
+};
+
+// Runs a check script of this folder on the built viewer and a model of the
+// examples, in a work folder of its own.
+ScriptRun run_xvfb_check(const std::string& script, const std::string& model, const std::string& work_name) {
+  const std::string work = testing::TempDir() + "/" + work_name + "_" + std::to_string(getpid());
+  const std::string command = std::string("bash ") + SOURCE_DIR + "/viewer/scene/" + script + " " + PROG_Glarion +
+                              " " + SOURCE_DIR + "/examples/" + model + " " + work + " 2>&1";
   std::string output;
   std::FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(nullptr, p);
+  if (!p) return {-1, "cannot start " + command};
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, p)) output += buffer;
   const int s = pclose(p);
-  const int status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  if (status == 77) GTEST_SKIP() << output;
-  EXPECT_EQ(0, status) << output;
+  return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, output};
+}
+
+TEST(WindowRun, DrawingEqualsTheHeadlessPictureUnderXvfb) {
+  const ScriptRun run = run_xvfb_check("display_xvfb_check.sh", "Glarion-openroom.vs", "display_xvfb");
+  if (run.status == 77) GTEST_SKIP() << run.output;
+  EXPECT_EQ(0, run.status) << run.output;
 }
 
 // The same with the mouse: wheel, middle-button drag, a pick by click and
 // an orbit by left-button drag (see inspect_xvfb_check.sh).
 TEST(WindowRun, MouseGivesTheHeadlessPictureUnderXvfb) {
-  const std::string work = testing::TempDir() + "/inspect_xvfb_" + std::to_string(getpid());
-  const std::string command = std::string("bash ") + SOURCE_DIR +
-                              "/viewer/scene/inspect_xvfb_check.sh " + PROG_Glarion + " " +
-                              SOURCE_DIR + "/examples/Glarion-room.vs " + work + " 2>&1";
-  std::string output;
-  std::FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(nullptr, p);
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, p)) output += buffer;
-  const int s = pclose(p);
-  const int status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  if (status == 77) GTEST_SKIP() << output;
-  EXPECT_EQ(0, status) << output;
+  const ScriptRun run = run_xvfb_check("inspect_xvfb_check.sh", "Glarion-room.vs", "inspect_xvfb");
+  if (run.status == 77) GTEST_SKIP() << run.output;
+  EXPECT_EQ(0, run.status) << run.output;
 }
 
 }  // namespace
