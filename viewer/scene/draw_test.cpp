@@ -17,6 +17,7 @@
 #include "viewer/platform/platform.h"
 #include "viewer/scene/draw.h"
 #include "viewer/scene/draw_fill.h"
+#include "viewer/scene/draw_testing.h"
 
 namespace viewer {
 namespace {
@@ -97,30 +98,10 @@ TEST(FillPolygon, OpenOutlineIsAnInternalError) {
 }
 
 // The console on the headless backend, in a scratch folder of its own.
-class Screen : public ::testing::Test {
+class Screen : public testing::HeadlessScreen {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/draw_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    dir_ = tmpl;
-    ASSERT_EQ(0, chdir(dir_.c_str()));
-    std::vector<std::string> args{"--headless"};
-    std::string error;
-    ASSERT_TRUE(plat::parse_options(args, error)) << error;
-    set_exit_sink(throwing_exit_sink);
-    gr_alloc_layers();
-    gr_startup();
-    for (int a = AREA_PROMPT; a <= AREA_DRAW; ++a) gr_open_window(a, WIN_TEXT, 11, 10);
-    gr_open_window(AREA_DRAW, WIN_GRAPHICS, 11, 10);
-  }
-  void TearDown() override {
-    gr_shutdown(0);
-    ASSERT_EQ(0, chdir("/"));
-    std::system(("rm -rf " + dir_).c_str());
-  }
+  Screen() : HeadlessScreen("draw_test") {}
   static int pixel(int x, int y) { return plat::frame()[y * plat::kScreenWidth + x] & 15; }
-
-  std::string dir_;
 };
 
 TEST_F(Screen, SurfaceFillFollowsItsCosineAndTheOutlineIsWhite) {

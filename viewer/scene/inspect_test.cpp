@@ -18,6 +18,7 @@
 #include "viewer/platform/platform.h"
 #include "viewer/scene/draw.h"
 #include "viewer/scene/draw_fill.h"
+#include "viewer/scene/draw_testing.h"
 #include "viewer/scene/inspect.h"
 
 namespace viewer {
@@ -72,28 +73,9 @@ TEST(ClippedFill, IsThePlainFillCutToTheRectangle) {
 }
 
 // The console on the headless backend, in a scratch folder of its own.
-class Drawing : public ::testing::Test {
+class Drawing : public testing::HeadlessScreen {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/inspect_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    dir_ = tmpl;
-    ASSERT_EQ(0, chdir(dir_.c_str()));
-    std::vector<std::string> args{"--headless"};
-    std::string error;
-    ASSERT_TRUE(plat::parse_options(args, error)) << error;
-    set_exit_sink(throwing_exit_sink);
-    gr_alloc_layers();
-    gr_startup();
-    for (int a = AREA_PROMPT; a <= AREA_DRAW; ++a) gr_open_window(a, WIN_TEXT, 11, 10);
-    gr_open_window(AREA_DRAW, WIN_GRAPHICS, 11, 10);
-  }
-  void TearDown() override {
-    gr_shutdown(0);
-    ASSERT_EQ(0, chdir("/"));
-    std::system(("rm -rf " + dir_).c_str());
-  }
-  std::string dir_;
+  Drawing() : HeadlessScreen("inspect_test") {}
 };
 
 // A surface reaching far beyond the drawing area is filled and outlined up to
