@@ -1,6 +1,5 @@
 // Tolvane run as an analyst runs it: arguments, prompts, console, log, exit status, files.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "tools/emittance/run_program.h"
-#include "toolsupport/BadVFFiles.h"
 #include "toolsupport/ReadVF.h"
 #include "toolsupport/SaveVF.h"
 
@@ -161,26 +159,14 @@ TEST_F(TolvaneRun, AFatalRunLeavesTheOutputAlone) {
 // A VF file that cannot hold the surfaces its header claims is refused before any allocation
 // (no run out of memory), and a value that is not finite before it reaches a result.
 TEST_F(TolvaneRun, ImpossibleVFFilesAreFatalBeforeAnyResult) {
-  for (const auto& c : tools::testing::BadVFFiles()) {
-    folder().Write("in.vf", c.bytes);
-    const auto result = folder().Run("in.vf room.em out.vf");
-    EXPECT_EQ(2, result.status) << c.what;
-    EXPECT_EQ(kRunning + c.fatal, result.console) << c.what;
-    EXPECT_EQ(c.bytes, folder().Read("in.vf")) << c.what;
-    EXPECT_FALSE(std::filesystem::exists(folder().Path("out.vf"))) << c.what;
-  }
+  ExpectBadVFFilesFatal(folder(), "in.vf room.em out.vf", kRunning, "out.vf");
 }
 
 // Pipes and the program's own log as inputs or output: refused without waiting and without
 // emptying anything; a log that cannot be written is named on the console and the run goes on.
 TEST_F(TolvaneRun, PipesAndTheOwnLogAreRefused) {
   const std::string ended = "\nError! Input ended while waiting for: ";
-  struct Case {
-    const char* what;
-    std::string arguments;
-    int status;
-    std::string console;
-  } cases[] = {
+  const std::vector<RefusalCase> cases = {
       {"VF input on a pipe", "pipe room.em out.vf", 1,
        "Error! Input file cannot be read a second time: pipe\nTry again.\nEnter name of VF input file: " + ended +
            "Enter name of VF input file\n"},
@@ -194,24 +180,7 @@ TEST_F(TolvaneRun, PipesAndTheOwnLogAreRefused) {
       {"log on a full disk", "room.vf room.em out.vf", 0,
        kRunning + "WARNING Cannot write log ./Tolvane.log: No space left on device\n" + kDone},
   };
-  ASSERT_EQ(0, mkfifo(folder().Path("pipe").c_str(), 0600));
-  for (const Case& c : cases) {
-    std::filesystem::remove(folder().Path("out.vf"));
-    std::filesystem::remove(folder().Path("Tolvane.log"));
-    if (c.arguments.starts_with("saved.log")) {
-      folder().Write("saved.log", ReadFile(kTestData + "room.vf"));
-      std::filesystem::create_symlink("saved.log", folder().Path("Tolvane.log"));
-    }
-    if (std::string(c.what).find("full") != std::string::npos)
-      std::filesystem::create_symlink("/dev/full", folder().Path("Tolvane.log"));
-    const auto result = folder().Run(c.arguments, "", "timeout 20");
-    EXPECT_EQ(c.status, result.status) << c.what;
-    EXPECT_EQ(c.console, result.console) << c.what;
-    EXPECT_EQ(ReadFile(kTestData + "room.vf"), folder().Read("room.vf")) << c.what;
-    EXPECT_EQ(ReadFile(kTestData + "room.em"), folder().Read("room.em")) << c.what;
-    EXPECT_EQ(c.status == 0, std::filesystem::exists(folder().Path("out.vf"))) << c.what;
-  }
-  EXPECT_EQ(ReadFile(kTestData + "room.vf"), folder().Read("saved.log"));
+  ExpectRefusals(folder(), cases, {"room.vf", "room.em"}, "room.vf", "out.vf", "Tolvane.log");
 }
 
 // A run killed while writing leaves ".out.vf.Tolvane-<pid>.XXXXXX" behind; the next run that writes

@@ -1,7 +1,9 @@
-// Test helper: runs a built program from its own scratch folder, as an analyst would.
+// Test helper: runs a built program from its own scratch folder, as an analyst would, and the
+// checks that Tolvane and Caldris share (impossible VF files, pipes and the own log refused).
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +12,9 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "toolsupport/BadVFFiles.h"
 #include "toolsupport/TestFiles.h"
 
 namespace tolvane {
@@ -95,5 +99,57 @@ class ProgramTest : public testing::Test {
 
   ProgramFolder folder_;
 };
+
+// Each VF file that cannot hold what its header claims, given as in.vf in `arguments`: the run ends
+// with status 2 and the file's FATAL line after `running`, in.vf unchanged and `output` not made.
+inline void ExpectBadVFFilesFatal(const ProgramFolder& folder, const std::string& arguments,
+                                  const std::string& running, const std::string& output) {
+  for (const auto& c : tools::testing::BadVFFiles()) {
+    folder.Write("in.vf", c.bytes);
+    const auto result = folder.Run(arguments);
+    EXPECT_EQ(2, result.status) << c.what;
+    EXPECT_EQ(running + c.fatal, result.console) << c.what;
+    EXPECT_EQ(c.bytes, folder.Read("in.vf")) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path(output))) << c.what;
+  }
+}
+
+// A run given a pipe or the program's own log where a file belongs, or a log it cannot write.
+struct RefusalCase {
+  const char* what;
+  std::string arguments;
+  int status;
+  std::string console;
+};
+
+// Runs each case (under a timeout of 20 s) with a pipe named "pipe" in the folder, and `output` and
+// the program's log `log` removed first. The log is a link to saved.log, which holds the bytes of
+// the input `saved_from`, where the arguments name saved.log, and a link to /dev/full where the
+// case's description says "full". Wants the case's status and console, the `inputs` unchanged,
+// `output` made only by a successful run, and saved.log unchanged at the end.
+inline void ExpectRefusals(const ProgramFolder& folder, const std::vector<RefusalCase>& cases,
+                           const std::vector<std::string>& inputs, const std::string& saved_from,
+                           const std::string& output, const std::string& log) {
+  ASSERT_EQ(0, mkfifo(folder.Path("pipe").c_str(), 0600));
+  std::vector<std::string> before;
+  for (const std::string& input : inputs) before.push_back(folder.Read(input));
+  const std::string saved = folder.Read(saved_from);
+  for (const RefusalCase& c : cases) {
+    std::filesystem::remove(folder.Path(output));
+    std::filesystem::remove(folder.Path(log));
+    if (c.arguments.find("saved.log") != std::string::npos) {
+      folder.Write("saved.log", saved);
+      std::filesystem::create_symlink("saved.log", folder.Path(log));
+    }
+    if (std::string(c.what).find("full") != std::string::npos)
+      std::filesystem::create_symlink("/dev/full", folder.Path(log));
+    const auto result = folder.Run(c.arguments, "", "timeout 20");
+    EXPECT_EQ(c.status, result.status) << c.what;
+    EXPECT_EQ(c.console, result.console) << c.what;
+    for (std::size_t k = 0; k < inputs.size(); ++k) EXPECT_EQ(before[k], folder.Read(inputs[k])) << c.what;
+    EXPECT_EQ(c.status == 0, std::filesystem::exists(folder.Path(output))) << c.what;
+  }
+  EXPECT_EQ(saved, folder.Read("saved.log"));
+}
 
 }  // namespace tolvane

@@ -1,11 +1,9 @@
 // Caldris run as an analyst runs it: arguments, prompts, console, log, exit status, files.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
 #include "tools/emittance/run_program.h"
-#include "toolsupport/BadVFFiles.h"
 
 namespace caldris {
 namespace {
@@ -136,26 +134,14 @@ TEST_F(CaldrisRun, AFatalRunLeavesTheOutputAlone) {
 // A VF file that cannot hold the surfaces its header claims is refused before any allocation
 // (no run out of memory), and a value that is not finite before it reaches the table ("nan").
 TEST_F(CaldrisRun, ImpossibleVFFilesAreFatalBeforeAnyResult) {
-  for (const auto& c : tools::testing::BadVFFiles()) {
-    folder().Write("in.vf", c.bytes);
-    const auto result = folder().Run("in.vf pair.tk heat.txt");
-    EXPECT_EQ(2, result.status) << c.what;
-    EXPECT_EQ(kRunning + c.fatal, result.console) << c.what;
-    EXPECT_EQ(c.bytes, folder().Read("in.vf")) << c.what;
-    EXPECT_FALSE(std::filesystem::exists(folder().Path("heat.txt"))) << c.what;
-  }
+  tolvane::ExpectBadVFFilesFatal(folder(), "in.vf pair.tk heat.txt", kRunning, "heat.txt");
 }
 
 // Pipes and the program's own log as inputs or output: refused without waiting and without
 // emptying anything; a log that cannot be written is named on the console and the run goes on.
 TEST_F(CaldrisRun, PipesAndTheOwnLogAreRefused) {
   const std::string ended = "\nError! Input ended while waiting for: ";
-  struct Case {
-    const char* what;
-    std::string arguments;
-    int status;
-    std::string console;
-  } cases[] = {
+  const std::vector<tolvane::RefusalCase> cases = {
       {"VF input on a pipe", "pipe pair.tk heat.txt", 1,
        "Error! Input file cannot be read a second time: pipe\nTry again.\nEnter name of VF input file: " + ended +
            "Enter name of VF input file\n"},
@@ -169,25 +155,7 @@ TEST_F(CaldrisRun, PipesAndTheOwnLogAreRefused) {
       {"log on a full disk", "pair.vf pair.tk heat.txt", 0,
        kRunning + kBlackNote + "WARNING Cannot write log ./Caldris.log: No space left on device\n"},
   };
-  ASSERT_EQ(0, mkfifo(folder().Path("pipe").c_str(), 0600));
-  const std::string vf = folder().Read("pair.vf"), tk = folder().Read("pair.tk");
-  for (const Case& c : cases) {
-    std::filesystem::remove(folder().Path("heat.txt"));
-    std::filesystem::remove(folder().Path("Caldris.log"));
-    if (c.arguments.find("saved.log") != std::string::npos) {
-      folder().Write("saved.log", tk);
-      std::filesystem::create_symlink("saved.log", folder().Path("Caldris.log"));
-    }
-    if (std::string(c.what).find("full") != std::string::npos)
-      std::filesystem::create_symlink("/dev/full", folder().Path("Caldris.log"));
-    const auto result = folder().Run(c.arguments, "", "timeout 20");
-    EXPECT_EQ(c.status, result.status) << c.what;
-    EXPECT_EQ(c.console, result.console) << c.what;
-    EXPECT_EQ(vf, folder().Read("pair.vf")) << c.what;
-    EXPECT_EQ(tk, folder().Read("pair.tk")) << c.what;
-    EXPECT_EQ(c.status == 0, std::filesystem::exists(folder().Path("heat.txt"))) << c.what;
-  }
-  EXPECT_EQ(tk, folder().Read("saved.log"));
+  tolvane::ExpectRefusals(folder(), cases, {"pair.vf", "pair.tk"}, "pair.tk", "heat.txt", "Caldris.log");
 }
 
 }  // namespace
