@@ -1,37 +1,16 @@
 #include "toolsupport/VFReplay.h"
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "toolsupport/Heap.h"
 #include "toolsupport/Message.h"
 #include "toolsupport/ReadVF.h"
+#include "toolsupport/ReplayFile.h"
 #include "toolsupport/VFFile.h"
 
 namespace tools {
 namespace {
-
-// One file of this process, rewritten with each input (the reader takes a path).
-const std::string& ScratchPath() {
-  static const std::string path = [] {
-    std::string pattern = "/tmp/vf-replay-XXXXXX";
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) std::abort();
-    close(fd);
-    std::atexit([] { std::remove(ScratchPath().c_str()); });
-    return pattern;
-  }();
-  return path;
-}
-
-void WriteScratch(const std::uint8_t* data, std::size_t size) {
-  FILE* file = std::fopen(ScratchPath().c_str(), "wb");
-  if (!file || (size > 0 && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0) std::abort();
-}
 
 struct Vectors {
   float* area = nullptr;
@@ -55,8 +34,8 @@ bool AllFinite(const float* values, int n) {
 }  // namespace
 
 VFReplayResult ReplayVF(const std::uint8_t* data, std::size_t size) {
-  WriteScratch(data, size);
-  const std::string& path = ScratchPath();
+  static const ReplayFile scratch("vf-replay");
+  const std::string& path = scratch.Write(data, size);
   FatalHandler previous = SetFatalHandler(ThrowFatal);
   VFReplayResult result{-1, nullptr};
   try {
