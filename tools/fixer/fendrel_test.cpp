@@ -220,6 +220,15 @@ TEST(Fendrel, BadRecordsAreFatalAndLeaveTheFileAlone) {
     EXPECT_EQ(head + c.body, ReadFile(box.Data()));
     EXPECT_EQ((std::vector<std::string>{"data.dat"}), FolderContents(box.work));
   }
+  // After the E line, or after a Ctrl-Z, nothing is read as text (nor by the viewer): copied as it is.
+  for (const std::string& tail : {std::string("E\n! notes\0\x01\n", 13), std::string("E\x1a\0\0\n", 6)}) {
+    Sandbox box;
+    WriteFile(box.Data(), head + warped + tail);
+    RunResult run = box.Fendrel({"data.dat", "2"});
+    EXPECT_EQ(0, run.status) << run.error;
+    EXPECT_EQ(std::string::npos, ReadFile(box.Data()).find(warped));
+    EXPECT_NE(std::string::npos, ReadFile(box.Data()).find(tail.substr(1))) << "the tail copied";
+  }
 }
 
 // The longest line read gets longer when it is re-spaced; the rewrite must still hold all of it

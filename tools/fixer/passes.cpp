@@ -25,13 +25,17 @@ bool NextLine(LineReader& in, std::string& line, const std::string& path) {
   return status == LineReader::LINE;
 }
 
-// A control character other than tab, carriage return and Ctrl-Z (the end of a DOS text file), as
-// the viewer takes them: the file is not text, and a NUL byte would cut the record it is in.
-// -1 when the line has none.
-int ControlCharacter(std::string_view line) {
+// A control character other than tab and carriage return, as the viewer takes them: the file is
+// not text, and a NUL byte would cut the record it is in. -1 when the line has none before a
+// Ctrl-Z, which ends the text as it does for the viewer (`end_of_text` is then set).
+int ControlCharacter(std::string_view line, bool& end_of_text) {
   for (char ch : line) {
     const int c = static_cast<unsigned char>(ch);
-    if ((c < ' ' && c != '\t' && c != '\r' && c != 26) || c == 127) return c;
+    if (c == 26) {
+      end_of_text = true;
+      return -1;
+    }
+    if ((c < ' ' && c != '\t' && c != '\r') || c == 127) return c;
   }
   return -1;
 }
@@ -150,6 +154,7 @@ Counts CountRecords(FILE* data, const std::string& path) {
   LineReader in(data);
   std::string line;
   bool ended = false, vf_header = false;
+  bool text_ended = false;  // after the E line or a Ctrl-Z: what the viewer never reads is copied as it is
   for (;;) {
     const LineReader::Status status = in.Next(line);
     if (status == LineReader::END) break;
@@ -161,13 +166,14 @@ Counts CountRecords(FILE* data, const std::string& path) {
     if (status == LineReader::TOO_LONG) BadLine(in.Number(), "Line longer than 65535 characters", path);
     if (in.Number() == 1) vf_header = LooksLikeVFHeader(line);
     // A binary VF file holds such bytes too: it is named as what it is after the count.
-    if (const int c = ControlCharacter(line); c >= 0 && !vf_header)
-      BadLine(in.Number(), "Control character " + std::to_string(c), path);
+    if (!text_ended && !vf_header)
+      if (const int c = ControlCharacter(line, text_ended); c >= 0)
+        BadLine(in.Number(), "Control character " + std::to_string(c), path);
     char letter = RecordLetter(line);
     if (letter == 'M' || letter == 'N' || letter == 'S') ++counts.nS;
     if (letter == 'O') ++counts.nO;
     if (letter == 'V') ++counts.nV;
-    if (letter == 'E') ended = true;  // the viewer's pre-scan, which settles the form, ends there
+    if (letter == 'E') ended = text_ended = true;  // the viewer's pre-scan, which settles the form, ends there
     if (letter == 'F' && !ended) TakeFormat(line, in.Number(), counts);
   }
   CheckRead(data, path);
