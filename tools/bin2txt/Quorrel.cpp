@@ -1,6 +1,8 @@
 #include "tools/bin2txt/Quorrel.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "tools/bin2txt/Convert.h"
@@ -63,8 +65,10 @@ int QuorrelMain(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
+  errno = 0;
   if (!CommitOutput(text)) {
-    std::fprintf(stderr, "Error! Failed to write: %s\n", text_path.c_str());
+    const int error = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "Error! Failed to write: %s: %s\n", text_path.c_str(), std::strerror(error));
     return 1;
   }
   std::fputs("Done!\n", stderr);

@@ -149,6 +149,11 @@ TEST(Quorrel, RefusesFilesItCannotConvertAndKeepsTheOldOutput) {
   auto run = RunProgram(QUORREL, {"text.vf", "new.txt"}, "", dir);
   EXPECT_EQ(1, run.status);
   EXPECT_FALSE(std::filesystem::exists(dir.File("new.txt"))) << "a failed run creates no output";
+  // A text file that cannot be written is named with the reason.
+  WriteBytes(dir.File("good.vf"), good);
+  run = RunProgram(QUORREL, {"good.vf", "/dev/full"}, "", dir);
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ(RUNNING + "Error! Failed to write: /dev/full: No space left on device\n", run.err);
 }
 
 // Line for line what SaveVF writes in the text form for the same header fields and values.
