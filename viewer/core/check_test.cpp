@@ -3,33 +3,24 @@
 // summary line a file, exit status 0 or 2, and no log or scratch file.
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "viewer/core/test_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using viewer::testing::fresh_test_folder;
+using viewer::testing::shell_quoted;
+using viewer::testing::read_file;
 
 struct Outcome {
   int status;
@@ -39,19 +30,16 @@ struct Outcome {
 class Check : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("glarion_check_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = fresh_test_folder("glarion_check_");
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
+    viewer::testing::write_file(dir_ / name, text);
   }
   Outcome run(const std::vector<std::string>& args) {
-    std::string cmd = "cd " + quoted(dir_.string()) + " && timeout 60 " + quoted(PROG_Glarion);
-    for (const std::string& a : args) cmd += " " + quoted(a);
+    std::string cmd = "cd " + shell_quoted(dir_.string()) + " && timeout 60 " + shell_quoted(PROG_Glarion);
+    for (const std::string& a : args) cmd += " " + shell_quoted(a);
     cmd += " </dev/null >out.txt 2>err.txt";
     const int raw = std::system(cmd.c_str());
     Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir_ / "out.txt"), read_file(dir_ / "err.txt")};

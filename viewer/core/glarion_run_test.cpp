@@ -18,22 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using viewer::testing::fresh_test_folder;
+using viewer::testing::shell_quoted;
+using viewer::testing::read_file;
+using viewer::testing::write_file;
 
 struct RunOutcome {
   int status;
@@ -45,11 +33,7 @@ struct RunOutcome {
 class GlarionRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("glarion_run_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = fresh_test_folder("glarion_run_");
     fs::copy_file(fs::path(SOURCE_DIR) / "examples/Glarion-room.vs", dir_ / "room.vs");
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -57,9 +41,9 @@ class GlarionRun : public ::testing::Test {
   RunOutcome run(const std::vector<std::string>& args, const std::string& input = "") {
     write_file(dir_ / "stdin.txt", input);
     // timeout: a run that waits for ever fails instead of stopping the tests.
-    std::string cmd = "cd " + quoted(dir_.string()) + " && SDL_AUDIODRIVER=dummy timeout 60 " +
-                      ::quoted(program_);
-    for (const std::string& a : args) cmd += " " + quoted(a);
+    std::string cmd = "cd " + shell_quoted(dir_.string()) + " && SDL_AUDIODRIVER=dummy timeout 60 " +
+                      shell_quoted(program_);
+    for (const std::string& a : args) cmd += " " + shell_quoted(a);
     cmd += " < stdin.txt > stdout.txt 2> stderr.txt";
     int raw = std::system(cmd.c_str());
     RunOutcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir_ / "stdout.txt"),
@@ -389,8 +373,8 @@ TEST_F(GlarionRun, FailedWritesAreNamedWithTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sequence + " " + c.shell);
-    const std::string command = "cd " + quoted(dir_.string()) + " && bash -o pipefail -c " +
-                                quoted("(" + c.shell + " exec " + quoted(PROG_Glarion) +
+    const std::string command = "cd " + shell_quoted(dir_.string()) + " && bash -o pipefail -c " +
+                                shell_quoted("(" + c.shell + " exec " + shell_quoted(PROG_Glarion) +
                                        " --keys 'Tab Tab Tab Enter' --sequence " + c.sequence +
                                        " room.vs) 2>&1 >/dev/null </dev/null | cat > stderr.txt");
     const int raw = std::system(command.c_str());

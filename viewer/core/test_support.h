@@ -1,12 +1,17 @@
 // Helpers for the core tests: run a piece of the viewer with its console
 // output captured and its program end turned into a status, and feed it a
-// geometry text as input file.
+// geometry text as input file; for the runs of the built viewer, files, shell
+// quoting and a folder a test case.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace viewer::testing {
@@ -45,6 +50,36 @@ class CapturedLog {
   char* data_ = nullptr;
   std::size_t size_ = 0;
 };
+
+// A file's bytes (empty when it cannot be read), and a file made of text.
+inline std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+inline void write_file(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// s as one word of a shell command, in single quotes.
+inline std::string shell_quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// An empty folder for the running test case, PREFIX_PID_CASE in the
+// temporary folder (cases run in parallel processes under ctest).
+inline std::filesystem::path fresh_test_folder(const std::string& prefix) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() /
+                       (prefix + std::to_string(::getpid()) + "_" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
 
 // Fixture that leaves the core's run-wide state clean before and after.
 class CoreTest : public ::testing::Test {
