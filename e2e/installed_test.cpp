@@ -18,27 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include "toolsupport/TestFiles.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> contents(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+constexpr auto& read_file = tools::testing::ReadBytes;
+constexpr auto& write_file = tools::testing::WriteBytes;
+constexpr auto& contents = tools::testing::EntryNames;
 
 struct Outcome {
   int status = -1;

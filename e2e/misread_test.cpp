@@ -15,18 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "toolsupport/TestFiles.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+constexpr auto& ReadFile = tools::testing::ReadBytes;
+constexpr auto& WriteFile = tools::testing::WriteBytes;
+constexpr auto& Entries = tools::testing::EntryNames;
 
 const std::map<std::string, std::string>& Programs() {
   static const std::map<std::string, std::string> programs = {
@@ -75,13 +72,6 @@ Outcome RunProgram(const std::string& name, const std::vector<std::string>& args
   int raw = 0;
   waitpid(child, &raw, 0);
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(io / "out"), ReadFile(io / "err")};
-}
-
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::string Example(const std::string& name) { return ReadFile(fs::path(SOURCE_DIR) / "examples" / name); }

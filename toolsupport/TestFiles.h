@@ -1,4 +1,5 @@
-// Small file helpers shared by the tests of the tool folders (not linked into any program).
+// Small file helpers shared by the tests of the tool folders and the end-to-end tests (not linked
+// into any program).
 #pragma once
 
 #include <sys/wait.h>
@@ -6,6 +7,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +62,14 @@ inline int EntryCount(const std::string& folder) {
     ++count;
   }
   return count;
+}
+
+// The names of a folder's entries, sorted.
+inline std::vector<std::string> EntryNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // What a program run left: its exit status (-1 when it did not exit normally) and its output.
