@@ -291,20 +291,28 @@ TEST_F(Check, TheNameIsAskedForAndOtherNamesAreRefused) {
   }
 }
 
+// n surfaces of area 1 and emittance 1, every view factor 0; F[1..n] are the rows.
+struct Factors {
+  explicit Factors(int n) : area(n + 1, 1), emit(n + 1, 1), rows(n + 1, std::vector<float>(n + 1)), F(n + 1) {
+    for (int i = 0; i <= n; ++i) F[i] = rows[i].data();
+  }
+  std::vector<float> area, emit;
+  std::vector<std::vector<float>> rows;
+  std::vector<float*> F;
+};
+
 // Many faults of one kind: all are counted, the ten worst listed, worst first, equal ones in
 // file order.
 TEST(CheckViewFactors, CountsEveryFaultAndListsTheTenWorst) {
   const int n = 12;
-  std::vector<float> area(n + 1, 1), emit(n + 1, 1);
-  std::vector<std::vector<float>> rows(n + 1, std::vector<float>(n + 1));
-  std::vector<float*> F(n + 1);
-  for (int i = 0; i <= n; ++i) F[i] = rows[i].data();
+  Factors factors(n);
+  std::vector<float*>& F = factors.F;
   for (int i = 1; i <= n; ++i) {
     F[i][i] = -0.01f * static_cast<float>(i % 6 + 1);  // -0.06 twice (rows 5, 11), ... -0.01 (rows 6, 12)
     for (int j = 1; j <= n; ++j)
       if (j != i) F[i][j] = (1 - F[i][i]) / (n - 1);  // each row sums to 1
   }
-  const CheckFindings c = CheckViewFactors(n, area.data(), emit.data(), F.data(), true, false);
+  const CheckFindings c = CheckViewFactors(n, factors.area.data(), factors.emit.data(), F.data(), true, false);
   EXPECT_EQ(12, c.negative);
   ASSERT_EQ(10u, c.negative_list.size());
   const int order[10] = {5, 11, 4, 10, 3, 9, 2, 8, 1, 7};
@@ -317,13 +325,11 @@ TEST(CheckViewFactors, CountsEveryFaultAndListsTheTenWorst) {
 // sort by relative error gives.
 TEST(CheckViewFactors, ListsTheLeastReciprocalPairsOverManyTiles) {
   const int n = 140;
-  std::vector<float> area(n + 1, 1), emit(n + 1, 1);
-  std::vector<std::vector<float>> rows(n + 1, std::vector<float>(n + 1));
-  std::vector<float*> F(n + 1);
-  for (int i = 0; i <= n; ++i) F[i] = rows[i].data();
+  Factors factors(n);
+  std::vector<float*>& F = factors.F;
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) F[i][j] = i == j ? 0.0f : (0.5f + static_cast<float>((i * 31 + j * 17) % 53) * 1e-3f) / n;
-  const CheckFindings c = CheckViewFactors(n, area.data(), emit.data(), F.data(), false, false);
+  const CheckFindings c = CheckViewFactors(n, factors.area.data(), factors.emit.data(), F.data(), false, false);
   std::vector<PairFinding> all;
   int off = 0;
   for (int i = 1; i <= n; ++i)
