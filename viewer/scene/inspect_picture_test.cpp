@@ -145,9 +145,12 @@ View turned(const View& from, int dx, int dy) {
           static_cast<int>(std::lround(R * std::sin(el)))};
 }
 
-int screen_differences(const Picture& a, const Picture& b) {
+constexpr int kPromptRow = 464;  // the prompt line: the screen's last 16 rows
+
+// Pixels in which two screens differ, in the rows from first_row down.
+int differences(const Picture& a, const Picture& b, int first_row = 0) {
   int n = 0;
-  for (int y = 0; y < 480; ++y)
+  for (int y = first_row; y < 480; ++y)
     for (int x = 0; x < 640; ++x) n += a.at(x, y) != b.at(x, y);
   return n;
 }
@@ -168,18 +171,11 @@ TEST(InspectPicture, OrbitedAgreesWithTypingThePointAndTheDepthPicture) {
       Picture orbited = run_picture(dir, m, std::string(kDrawAll) + drag, {"--hide-back"});
       Picture typed = run_picture(dir, m, kDrawAll, {"--hide-back", "--view", text_of(v)});
       ASSERT_TRUE(orbited.ok() && typed.ok());
-      EXPECT_EQ(0, screen_differences(orbited, typed)) << "view " << text_of(v);
+      EXPECT_EQ(0, differences(orbited, typed)) << "view " << text_of(v);
       DepthOptions o;
       o.hide_back = true;
       expect_agreement(orbited, depth_render(m.scene, v.x, v.y, v.z, o));
     }
-}
-
-int prompt_differences(const Picture& a, const Picture& b) {
-  int n = 0;
-  for (int y = 464; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) n += a.at(x, y) != b.at(x, y);
-  return n;
 }
 
 // A click names the surface under the pointer as step mode does and outlines
@@ -203,7 +199,7 @@ TEST(InspectPicture, PickShowsTheSurfaceLineUntilTheNextAction) {
   }
   Picture step = run_picture(dir, m, steps, {});
   ASSERT_TRUE(step.ok());
-  EXPECT_EQ(0, prompt_differences(shot, step)) << "the step line of surface 5";
+  EXPECT_EQ(0, differences(shot, step, kPromptRow)) << "the step line of surface 5";
   EXPECT_GT(drawing_area_count(shot, 13), 300) << "outlined in the highlight colour";
   EXPECT_EQ(0, drawing_area_count(picked, 13));
   EXPECT_EQ(0, drawing_area_differences(picked, all)) << "the next key took the highlight away";
@@ -212,7 +208,7 @@ TEST(InspectPicture, PickShowsTheSurfaceLineUntilTheNextAction) {
   Picture none = read_picture(dir.file("none.png"));
   ASSERT_TRUE(none.ok());
   EXPECT_EQ(0, drawing_area_differences(none, all));
-  EXPECT_GT(prompt_differences(none, all), 0) << "a line says that no surface is there";
+  EXPECT_GT(differences(none, all, kPromptRow), 0) << "a line says that no surface is there";
 }
 
 // Plates facing -y, side by side, of every kind; one of them warped.
