@@ -47,6 +47,16 @@ bool is_log(const std::string& name) {
   program_exit(EXIT_FATAL);
 }
 
+// The sequence file is text rewritten after each computation: a picture
+// written to the same file would replace it, or it the picture.
+void refuse_sequence_that_is_a_picture(std::vector<std::string> outputs) {
+  const std::string& sequence = plat::options().sequence_file;
+  if (sequence.empty()) return;
+  outputs.erase(outputs.begin() + (plat::options().final_picture.empty() ? 0 : 1));  // its own entry
+  for (const std::string& picture : outputs)
+    if (plat::same_file(picture, sequence)) refuse("Sequence file is also a picture: ", sequence);
+}
+
 }  // namespace
 
 std::vector<std::string> files_read(const std::vector<std::string>& args) {
@@ -66,7 +76,9 @@ void refuse_outputs_that_are_inputs() {
   if (plat::same_file(input_name, SCRATCH_FILE_NAME)) refuse("Input file is the viewer's scratch file: ", input_name);
   std::vector<std::string> inputs = other_inputs();
   inputs.insert(inputs.begin(), input_name);
-  for (const std::string& output : plat::batch_outputs()) {
+  const std::vector<std::string> outputs = plat::batch_outputs();
+  refuse_sequence_that_is_a_picture(outputs);
+  for (const std::string& output : outputs) {
     for (const std::string& input : inputs)
       if (plat::same_file(output, input)) refuse("Output file is the same file as input: ", output);
     if (is_log(output)) refuse("Output file is the viewer's log: ", output);
