@@ -134,27 +134,26 @@ class Body {
     WorkerTeam team(threads_);
     team_ = &team;
     TextSource source(file.get(), piece_count, team);
-    std::vector<std::vector<float>> values(piece_count);
-    std::vector<TextNumbers::Result> results(piece_count);
+    std::vector<PieceValues> parsed(piece_count);
     long long have = 0;
     bool bad = false;
     while (have < needed_) {
       std::vector<Piece> pieces = source.NextPieces();
       if (pieces.empty()) Missing(have, "ends");
       ForEachPiece(static_cast<int>(pieces.size()), [&](int t) {
-        values[t].clear();
-        results[t] = TextNumbers::ParseAll(pieces[t].first, pieces[t].last, values[t]);
+        parsed[t].values.clear();
+        parsed[t].result = TextNumbers::ParseAll(pieces[t].first, pieces[t].last, parsed[t].values);
       });
       // Values before the first field that is not a number, and where each piece's values go.
       std::vector<long long> base(pieces.size());
       long long end = have;
       for (std::size_t t = 0; t < pieces.size() && !bad; ++t) {
         base[t] = end;
-        end += static_cast<long long>(values[t].size());
-        bad = results[t] == TextNumbers::Result::NotANumber;
+        end += static_cast<long long>(parsed[t].values.size());
+        bad = parsed[t].result == TextNumbers::Result::NotANumber;
       }
       const long long stored = std::min(end, needed_);
-      StoreParallel(values, base, stored);
+      StoreParallel(parsed, base, stored);
       have = end;
       ReportNonFinite(std::min(have, needed_));
       if (bad && have < needed_) Missing(have, "has no number");
@@ -165,9 +164,10 @@ class Body {
       std::vector<Piece> pieces = source.NextPieces();
       if (pieces.empty()) return;
       for (std::size_t t = 0; t < pieces.size() && !bad && have == needed_; ++t) {
-        values[0].clear();
-        bad = TextNumbers::ParseAll(pieces[t].first, pieces[t].last, values[0]) == TextNumbers::Result::NotANumber;
-        have += static_cast<long long>(values[0].size());
+        std::vector<float>& values = parsed[0].values;
+        values.clear();
+        bad = TextNumbers::ParseAll(pieces[t].first, pieces[t].last, values) == TextNumbers::Result::NotANumber;
+        have += static_cast<long long>(values.size());
       }
     }
     if (have > needed_)
@@ -209,6 +209,13 @@ class Body {
   struct Piece {
     const char* first;
     const char* last;
+  };
+
+  // The numbers of one piece. Each on a cache line of its own: the threads grow their vectors side
+  // by side, and vector ends sharing a line made every value a cache miss on every thread.
+  struct alignas(64) PieceValues {
+    std::vector<float> values;
+    TextNumbers::Result result = TextNumbers::Result::Number;
   };
 
   // The text after the header line, handed out in chunks cut at white space into one piece per
@@ -320,20 +327,22 @@ class Body {
 
   // Stores values[t] (value base[t] onwards) below `stored`: the areas first, on this thread, as the
   // exchange areas of the rows need them; then the rest with one thread per piece.
-  void StoreParallel(const std::vector<std::vector<float>>& values, const std::vector<long long>& base,
+  void StoreParallel(const std::vector<PieceValues>& parsed, const std::vector<long long>& base,
                      long long stored) {
     const int pieces = static_cast<int>(base.size());
     std::vector<int> skip(pieces, 0);
     for (int t = 0; t < pieces; ++t) {
       const long long areas = std::min<long long>(n_, stored) - base[t];
       if (areas <= 0) break;
-      skip[t] = static_cast<int>(std::min<long long>(areas, static_cast<long long>(values[t].size())));
-      Store(base[t], values[t].data(), skip[t]);
+      const std::vector<float>& values = parsed[t].values;
+      skip[t] = static_cast<int>(std::min<long long>(areas, static_cast<long long>(values.size())));
+      Store(base[t], values.data(), skip[t]);
     }
     ForEachPiece(pieces, [&](int t) {
+      const std::vector<float>& values = parsed[t].values;
       const long long first = base[t] + skip[t];
-      const long long count = std::min(stored, base[t] + static_cast<long long>(values[t].size())) - first;
-      if (count > 0) Store(first, values[t].data() + skip[t], static_cast<int>(count));
+      const long long count = std::min(stored, base[t] + static_cast<long long>(values.size())) - first;
+      if (count > 0) Store(first, values.data() + skip[t], static_cast<int>(count));
     });
   }
 

@@ -121,8 +121,10 @@ void FormatRows(int first, int last, int n, const float* area, double* const* G,
 }
 
 // Block b (rows b*ROW_BLOCK+1..) passes through slot b % slots: `turn` is the block that may be
-// formed in it next, `ready` the block whose bytes it holds plus one.
-struct Slot {
+// formed in it next, `ready` the block whose bytes it holds plus one. Each slot has cache lines of
+// its own: a worker grows its slot's string a number at a time, and string ends sharing a line with
+// a neighbour's made every number a cache miss on both threads.
+struct alignas(64) Slot {
   std::string bytes;
   std::atomic<int> turn{0};
   std::atomic<int> ready{0};
