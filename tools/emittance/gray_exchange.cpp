@@ -19,6 +19,7 @@
 #include "tools/emittance/scratch_file.h"
 #include "tools/emittance/threads.h"
 #include "toolsupport/Heap.h"
+#include "toolsupport/Parallel.h"
 
 namespace tolvane {
 namespace {
@@ -206,14 +207,14 @@ void GrayExchangeThreads(int n, const float* emit, const float* area, double* co
   {
     std::vector<std::unique_ptr<LaneBlock>> blocks;
     for (int t = 0; t < threads; ++t) blocks.push_back(std::make_unique<LaneBlock>(n));
-    RunThreads(threads, [&](int t) { FactorWorker(sh, *blocks[t]); });
+    tools::RunParallel(threads, [&](int t) { FactorWorker(sh, *blocks[t]); });
     if (sh.zero_pivot_row) ZeroPivot(sh.zero_pivot_row);
     sh.next = 0;
-    RunThreads(threads, [&](int t) { SolveWorker(sh, *blocks[t]); });
+    tools::RunParallel(threads, [&](int t) { SolveWorker(sh, *blocks[t]); });
     if (sh.write_errno) ScratchWriteFailed(sh.write_errno);
   }
   sh.next = 0;
-  RunThreads(threads, [&](int) { GrayRowsWorker(sh); });
+  tools::RunParallel(threads, [&](int) { GrayRowsWorker(sh); });
   if (sh.read_errno) ScratchReadFailed(sh.read_errno);
   tools::FreeVector(b);
 }

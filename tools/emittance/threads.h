@@ -1,9 +1,9 @@
-// Worker threads of the numeric core: how many for a problem of n surfaces, and running them.
+// Worker threads of the numeric core: how many for a problem of n surfaces (they run through
+// tools::RunParallel).
 #pragma once
 
 #include <algorithm>
 #include <thread>
-#include <vector>
 
 namespace tolvane {
 
@@ -12,15 +12,6 @@ namespace tolvane {
 inline int WorkerThreads(int n) {
   const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   return std::clamp(n / 128, 1, hardware);
-}
-
-// Runs work(t) for t = 0..threads-1, t = 0 on the calling thread, and waits for all.
-template <class Work>
-void RunThreads(int threads, Work&& work) {
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
-  work(0);
-  for (auto& thread : pool) thread.join();
 }
 
 }  // namespace tolvane
