@@ -94,10 +94,20 @@ double positive_area(const PolyVertex* first, int n, double a, double b, double 
 // Coincident surfaces that overlap: a subsurface's order is the base rule's;
 // otherwise the one seen from behind is drawn first, unless both belong to
 // one base family (two subsurfaces of one wall), which leaves them unordered.
-// Facing the same way: a surface defined twice.
+// Facing the same way: a surface defined twice, except on the two sides of a
+// thin wall that each carry their own door mask: a mask of one side (or a
+// leaf on it) faces away from its own wall, as the other side's wall does;
+// it is drawn after that wall, as after its own.
 PairOrder coincident(const PairContext& ctx, const SurfaceRecord3D& C, const SurfaceRecord3D& A) {
-  if (seen_from_behind(C) == seen_from_behind(A)) return SAME_PLANE;
-  if (base_family(ctx.srf, C.nr) == base_family(ctx.srf, A.nr)) return NO_ORDER;
+  const int family_c = base_family(ctx.srf, C.nr), family_a = base_family(ctx.srf, A.nr);
+  if (seen_from_behind(C) == seen_from_behind(A)) {
+    if (family_c == family_a) return SAME_PLANE;
+    const bool c_turned = seen_from_behind(C) != seen_from_behind(ctx.srf[family_c]);
+    const bool a_turned = seen_from_behind(A) != seen_from_behind(ctx.srf[family_a]);
+    if (c_turned == a_turned) return SAME_PLANE;
+    return c_turned ? A_FIRST : C_FIRST;
+  }
+  if (family_c == family_a) return NO_ORDER;
   return seen_from_behind(C) ? C_FIRST : A_FIRST;
 }
 

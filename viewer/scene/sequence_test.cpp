@@ -105,6 +105,39 @@ TEST(Sequence, SubsurfaceOfAMaskAfterTheWholeChain) {
   }
 }
 
+// A two-sided partition in x = 0 (A faces -x, B faces +x), each side with
+// its own door mask and leaf: mask and leaf of A face +x, coincident with B
+// and facing as B does, and likewise for B. That is no duplicate: each side's
+// door is drawn after both walls, the door facing the viewer last, without a
+// message.
+TEST(Sequence, DoorMasksOnBothSidesOfAThinWall) {
+  Scene scene;
+  const Vec3 minus_x{-1, 0, 0}, plus_x{1, 0, 0};
+  const Vec3 wall[] = {{0, -3, 0}, {0, 3, 0}, {0, 3, 3}, {0, -3, 3}};
+  const Vec3 door[] = {{0, -1, 0}, {0, 0, 0}, {0, 0, 2}, {0, -1, 2}};
+  const int a = scene.quad(wall[0], wall[1], wall[2], wall[3], minus_x);
+  const int b = scene.quad(wall[0], wall[1], wall[2], wall[3], plus_x);
+  const int mask_a = scene.quad(door[0], door[1], door[2], door[3], plus_x, a);
+  const int leaf_a = scene.quad(door[0], door[1], door[2], door[3], plus_x, mask_a);
+  const int mask_b = scene.quad(door[0], door[1], door[2], door[3], minus_x, b);
+  const int leaf_b = scene.quad(door[0], door[1], door[2], door[3], minus_x, mask_b);
+  scene.quad({-4, -3, 0}, {4, -3, 0}, {4, 3, 0}, {-4, 3, 0}, {0, 0, 1});  // floor on both sides
+  for (ViewPoint vp : {ViewPoint{-4, -3, 2}, ViewPoint{4, 3, 2}, ViewPoint{1, 0, 0},
+                       ViewPoint{-1, 0, 0}, ViewPoint{10000, 1, 1}, ViewPoint{-5, 2, -3}}) {
+    SCOPED_TRACE(std::to_string(vp.x) + "," + std::to_string(vp.y) + "," + std::to_string(vp.z));
+    Capture capture;
+    const std::vector<int> seq = sequence_of(scene, vp);
+    const bool from_plus_x = vp.x > 0;
+    const int front_mask = from_plus_x ? mask_a : mask_b, front_leaf = from_plus_x ? leaf_a : leaf_b;
+    const int back_mask = from_plus_x ? mask_b : mask_a, back_leaf = from_plus_x ? leaf_b : leaf_a;
+    for (int w : {a, b}) EXPECT_LT(position(seq, w), position(seq, back_mask));
+    for (int w : {a, b, back_mask, back_leaf}) EXPECT_LT(position(seq, w), position(seq, front_mask));
+    EXPECT_LT(position(seq, front_mask), position(seq, front_leaf));
+    EXPECT_LT(position(seq, back_mask), position(seq, back_leaf));
+    EXPECT_EQ(capture.console(), "");
+  }
+}
+
 // Both members of the pair need a vertex behind them to be ordered pairwise.
 TEST(Sequence, SamePlaneSameFacingIsAnOverlapError) {
   Scene scene;
