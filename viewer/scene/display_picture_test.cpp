@@ -70,6 +70,15 @@ TEST(PictureCheck, DoorOnAMaskAndTwoSidedFins) {
   check_scene(two_sided_fins(origin));
 }
 
+// Through the reader and the viewer's own drawing run, a model at surveyed
+// coordinates near (10000, 20000): the run orders in the scene's own frame
+// (the order test calls the ordering in its own process and frame).
+TEST(PictureCheck, ModelFarFromTheOrigin) {
+  const Placement surveyed{"surveyed", 1, {10000, 20000, 0}};
+  check_scene(door_in_wall(surveyed), "", 0.97);
+  check_scene(two_sided_fins(surveyed));
+}
+
 // The 3-D vertex-form examples that come with the viewer.
 TEST(PictureCheck, ExampleModels) {
   for (const char* name : {"Glarion-room.vs", "Glarion-openroom.vs", "Glarion-louvres.vs"}) {
