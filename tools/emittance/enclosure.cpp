@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "tools/emittance/threads.h"
 #include "toolsupport/Message.h"
+#include "toolsupport/Parallel.h"
 #include "toolsupport/Texts.h"
 
 namespace tolvane {
@@ -155,14 +157,26 @@ void ReportNoConvergence(int n, const float* target, const float* area, double* 
 
 }  // namespace
 
-void RowSums(int n, double* const* G, double* sums) {
-  for (int j = 1; j <= n; ++j) {
-    const double* row = G[j];
-    for (int i = 1; i < j; ++i) sums[i] += row[i];
-    double sum = 0;
-    for (int k = 1; k <= j; ++k) sum += row[k];
-    sums[j] = sum;
-  }
+void RowSums(int n, double* const* G, double* sums) { RowSumsThreads(n, G, sums, WorkerThreads(n)); }
+
+// Each thread owns the sums of a range of rows a..b: it forms their stored rows and then adds the
+// stored columns a..b of the rows below, walking down the rows, so that every sum is added in the
+// same order as by one thread. The ranges are equally wide: every sum takes n additions.
+void RowSumsThreads(int n, double* const* G, double* sums, int threads) {
+  threads = std::clamp(threads, 1, std::max(1, n));
+  tools::RunParallel(threads, [&](int t) {
+    const int a = 1 + static_cast<int>(static_cast<long long>(n) * t / threads);
+    const int b = static_cast<int>(static_cast<long long>(n) * (t + 1) / threads);
+    for (int j = a; j <= n; ++j) {
+      const double* row = G[j];
+      const int last = std::min(b, j - 1);
+      for (int i = a; i <= last; ++i) sums[i] += row[i];
+      if (j > b) continue;
+      double sum = 0;
+      for (int k = 1; k <= j; ++k) sum += row[k];
+      sums[j] = sum;
+    }
+  });
 }
 
 LargestRowError ErrorSummary(std::string_view title, int n, const float* area, const float* target,

@@ -8,6 +8,8 @@ namespace tolvane {
 // Row sums S_i = G[i][1] + ... + G[i][i] + G[i+1][i] + ... + G[n][i], added in exactly this
 // order; sums[1..n] receive them.
 void RowSums(int n, double* const* G, double* sums);
+// The same sums on `threads` threads (RowSums takes WorkerThreads(n)); identical for every count.
+void RowSumsThreads(int n, double* const* G, double* sums, int threads);
 
 // The row whose sum divided by its area lies farthest from its target: that ratio and its
 // distance from the target (as a single-precision value, as the summary lists it).

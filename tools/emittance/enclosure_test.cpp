@@ -55,6 +55,23 @@ TEST(RowSums, AddInTheStoredOrder) {
   }
 }
 
+// Every thread count, more threads than rows included, gives the sums of one thread bit for bit
+// (the sums start out as garbage: each is set before it is added to).
+TEST(RowSums, AnyThreadCountAddsInTheStoredOrder) {
+  for (int n : {1, 2, 45, 130}) {
+    const Enclosure e = RandomEnclosure(n, 5u);
+    for (int threads : {1, 2, 3, 7, 16, n, n + 3}) {
+      std::vector<double> sums(e.n + 1, 12345.0);
+      RowSumsThreads(e.n, e.G, sums.data(), threads);
+      for (int i = 1; i <= e.n; ++i) {
+        const double expected = ReferenceRowSum(e.n, e.G, i);
+        EXPECT_EQ(0, std::memcmp(&expected, &sums[i], sizeof(double)))
+            << "n " << n << " threads " << threads << " row " << i;
+      }
+    }
+  }
+}
+
 // Surfaces that see only themselves, G[i][i] = 1 + error_i with unit areas and targets, so that
 // row i has exactly the error given.
 Enclosure SelfSeeing(const std::vector<double>& errors) {
