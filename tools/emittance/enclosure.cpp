@@ -39,6 +39,8 @@ void InsertRanked(RankedError (&top)[12], float error, int row) {
 // Stored columns are read kColumns at a time from a contiguous copy.
 constexpr int kColumns = 64;
 constexpr int kAhead = 16;  // rows fetched ahead while copying
+constexpr int kCopiers = 3;  // threads copying columns for the sweep
+constexpr int kBuffers = kCopiers + 1;  // the block being done and one being copied by each copier
 
 // Doubles from one copied column to the next: rows 0..n, padded so that the columns do not
 // start at the same offset within a page (which would make their writes evict one another).
@@ -64,41 +66,68 @@ void CopyColumns(int n, double* const* G, int i0, int i1, double* out, std::size
 // moment row j is read (same products, same order), so that row i finds its column, rows i+1..n,
 // exactly as the previous sweep left it. The columns of each block of kColumns rows are copied
 // before the first row of the block is done: rows done before it write only their own stored
-// rows, all above the rows copied, so the copy holds what each row of the block reads. A second
-// thread makes the copy of the next block while this one does the rows of the current one, into
-// the other of two buffers. A row that sums to zero is FATAL once that thread has stopped.
+// rows, all above the rows copied, so the copy holds what each row of the block reads. Further
+// threads copy the blocks ahead, block b by copier b % kCopiers into buffer b % kBuffers, while
+// this one does the rows of the current block (a copy walks down all the rows below the block and
+// takes as long as doing its rows). A row that sums to zero is FATAL once those threads have stopped.
 double Sweep(int n, const float* target, const float* area, double* const* G, std::vector<double>& s,
              std::vector<double>& columns) {
   const std::size_t stride = ColumnStride(n);
   const int blocks = (n + kColumns - 1) / kColumns;
-  double* buffer[2] = {columns.data(), columns.data() + kColumns * stride};
-  std::atomic<int> copied{-1}, done{-1};
-  auto copy = [&] {
-    for (int b = 0; b < blocks; ++b) {
-      for (int d; (d = done.load(std::memory_order_acquire)) < b - 2;) done.wait(d);
+  double* buffer[kBuffers];
+  std::atomic<int> copied[kBuffers];  // the block that each buffer holds
+  for (int k = 0; k < kBuffers; ++k) {
+    buffer[k] = columns.data() + k * kColumns * stride;
+    copied[k].store(-1);
+  }
+  std::atomic<int> done{-1};
+  auto copy = [&](int first) {
+    for (int b = first; b < blocks; b += kCopiers) {
+      // The buffer's previous block must be done.
+      for (int d; (d = done.load(std::memory_order_acquire)) < b - kBuffers;) done.wait(d);
       if (done.load(std::memory_order_acquire) >= blocks) return;  // stopped
       const int i0 = 1 + b * kColumns;
-      CopyColumns(n, G, i0, std::min(n, i0 + kColumns - 1), buffer[b & 1], stride);
-      copied.store(b, std::memory_order_release);
-      copied.notify_one();
+      CopyColumns(n, G, i0, std::min(n, i0 + kColumns - 1), buffer[b % kBuffers], stride);
+      copied[b % kBuffers].store(b, std::memory_order_release);
+      copied[b % kBuffers].notify_one();
     }
   };
-  std::thread copier(copy);
+  std::thread copiers[kCopiers];
+  for (int t = 0; t < kCopiers; ++t) copiers[t] = std::thread(copy, t);
   double err = 0;
   int empty_row = 0;
+  // The sum of the next row over its elements 1..i-1, made while row i adds its stored column:
+  // the two chains of additions are independent, and each keeps its own order.
+  double next_sum = 0;
   for (int b = 0; b < blocks && empty_row == 0; ++b) {
-    for (int c; (c = copied.load(std::memory_order_acquire)) < b;) copied.wait(c);
+    std::atomic<int>& ready = copied[b % kBuffers];
+    for (int c; (c = ready.load(std::memory_order_acquire)) < b;) ready.wait(c);
     const int i0 = 1 + b * kColumns, i1 = std::min(n, i0 + kColumns - 1);
     for (int i = i0; i <= i1; ++i) {
       double* row = G[i];
-      double sum = 0;
-      for (int k = 1; k < i; ++k) {
-        row[k] = row[k] * s[k];
-        sum += row[k];
+      double sum = next_sum;
+      if (i > 1) {
+        row[i - 1] = row[i - 1] * s[i - 1];
+        sum += row[i - 1];
       }
       sum += row[i];
-      const double* column = buffer[b & 1] + (i - i0) * stride;
-      for (int j = i + 1; j <= n; ++j) sum += column[j];
+      const double* column = buffer[b % kBuffers] + (i - i0) * stride;
+      double* next = i < n ? G[i + 1] : nullptr;
+      double ahead = 0;
+      int j = i + 1, k = 1;
+      if (next) {
+        for (; j <= n && k < i; ++j, ++k) {
+          sum += column[j];
+          next[k] = next[k] * s[k];
+          ahead += next[k];
+        }
+        for (; k < i; ++k) {
+          next[k] = next[k] * s[k];
+          ahead += next[k];
+        }
+      }
+      for (; j <= n; ++j) sum += column[j];
+      next_sum = ahead;
       if (sum == 0) {
         empty_row = i;
         break;
@@ -109,9 +138,9 @@ double Sweep(int n, const float* target, const float* area, double* const* G, st
       for (int k = 1; k <= i; ++k) row[k] *= s[i];
     }
     done.store(empty_row ? blocks : b, std::memory_order_release);
-    done.notify_one();
+    done.notify_all();
   }
-  copier.join();
+  for (auto& copier : copiers) copier.join();
   if (empty_row)
     tools::Fatal(kModule, __LINE__,
                  {" Surface ", tools::IntText(empty_row), " sees nothing: its row of view factors sums to zero"});
@@ -210,7 +239,7 @@ void Normalize(int n, const float* target, const float* area, double* const* G, 
   double err = 1;
   int count = 0;
   if (limit > 0) {
-    columns.resize(2 * kColumns * ColumnStride(n));
+    columns.resize(kBuffers * kColumns * ColumnStride(n));
     for (;;) {
       if (err <= tolerance) {
         tools::LogPrintf("%d normalization iterations.\n", count);
