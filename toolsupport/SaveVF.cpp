@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,19 +58,22 @@ class Writer {
 
   void Flush(bool always = false) {
     if (text_.empty() || (!always && text_.size() < FLUSH_BYTES)) return;
-    if (std::fwrite(text_.data(), 1, text_.size(), stream_) != text_.size()) Failed();
+    if (std::fwrite(text_.data(), 1, text_.size(), stream_) != text_.size()) Failed(errno, __LINE__);
     text_.clear();
   }
 
   void Floats(const float* values, int n) {
     Flush(true);
-    if (!WriteFloatsLE(stream_, values, n)) Failed();
+    if (!WriteFloatsLE(stream_, values, n)) Failed(errno, __LINE__);
   }
 
   // Writes `bytes` after the gathered text; false on a write error (then call Failed).
   bool Bytes(std::string_view bytes) {
     Flush(true);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) {
+      error_ = errno;
+      return false;
+    }
     unsynced_ += bytes.size();
     if (unsynced_ >= WRITEBACK_BYTES) {
       StartWriteback(stream_);
@@ -81,14 +86,19 @@ class Writer {
     Flush(true);
     FILE* stream = stream_;
     stream_ = nullptr;
-    if (!CommitOutput(stream)) Message(MSG_FATAL, __FILE__, __LINE__, {"Failed to write VF file: ", path_});
+    errno = 0;
+    if (!CommitOutput(stream)) Failed(errno, __LINE__);
   }
 
-  [[noreturn]] void Failed() {
-    DiscardOutput(stream_);
+  // The message names the reason (errno of the failed call; EIO when the call gave none).
+  [[noreturn]] void Failed(int error, int line) {
+    if (stream_) DiscardOutput(stream_);
     stream_ = nullptr;
-    Fatal(__FILE__, __LINE__, {"Failed to write VF file: ", path_});
+    Fatal(__FILE__, line, {"Failed to write VF file: ", path_, ": ", std::strerror(error != 0 ? error : EIO)});
   }
+
+  // After Bytes returned false.
+  [[noreturn]] void Failed() { Failed(error_, __LINE__); }
 
 
  private:
@@ -96,6 +106,7 @@ class Writer {
   FILE* stream_;
   std::string text_;
   std::size_t unsynced_ = 0;  // bytes written since the last StartWriteback
+  int error_ = 0;             // errno of the write that failed in Bytes
 };
 
 // The bytes of body rows first..last: text lines, or little-endian floats. `rows` holds

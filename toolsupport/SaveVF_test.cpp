@@ -187,9 +187,15 @@ TEST(SaveVFDeathTest, AFailedWriteOnSeveralThreadsKeepsTheExistingFile) {
   TempDir dir;
   std::string path = dir.File("keep.vf");
   testing::WriteBytes(path, "precious");
-  EXPECT_EXIT(SaveOnAFullDisk(path), ExitedWithCode(2), "^FATAL Failed to write VF file: .*keep.vf\n$");
+  EXPECT_EXIT(SaveOnAFullDisk(path), ExitedWithCode(2), "^FATAL Failed to write VF file: .*keep.vf: File too large\n$");
   EXPECT_EQ("precious", ReadBytes(path));
   EXPECT_EQ(1, testing::EntryCount(dir.path()));
+}
+
+// A device written in place reports its own reason at the end.
+TEST(SaveVFDeathTest, AFullDeviceIsNamedWithTheReason) {
+  EXPECT_EXIT(TwoSurfaces().Save("/dev/full", 0), ExitedWithCode(2),
+              "^FATAL Failed to write VF file: /dev/full: No space left on device\n$");
 }
 
 TEST(SaveVF, ReplacesAnExistingFileKeepingItsPermissions) {
