@@ -25,7 +25,7 @@ TEST(Options, TakesOutItsOwnAndLeavesTheRest) {
   EXPECT_EQ("end.png", o.final_picture);
 }
 
-TEST(Options, InspectionOptions) {
+TEST(Options, ExploreOptions) {
   std::vector<std::string> args{"--hide-back", "--zoom=2.5", "--centre", "1,-2,3.5", "--colour",
                                 "kind", "m.vs"};
   std::string error;

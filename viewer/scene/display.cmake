@@ -6,18 +6,18 @@ target_sources(viewer_scene PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/display_buttons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/draw_fill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/inspect.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/explore.cpp)
 # The flatness test must round like the splitting tool's.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/inspect.cpp PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/explore.cpp PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 
 suite_test(draw_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/draw_test.cpp
   LIBS viewer_scene)
 
-# The inspection's pieces; the flatness test is checked against the
+# The exploring aids' pieces; the flatness test is checked against the
 # splitting tool's own.
-suite_test(inspect_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/inspect_test.cpp
+suite_test(explore_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/explore_test.cpp
   LIBS viewer_scene fixer)
 
 # End-to-end tests: the built viewer run headless with key scripts, its
@@ -25,7 +25,7 @@ suite_test(inspect_test
 suite_test(display_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/display_loop_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/display_picture_test.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/inspect_picture_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/explore_picture_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/display_window_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/display_depth_render.cpp
           ${CMAKE_CURRENT_LIST_DIR}/display_scenes.cpp

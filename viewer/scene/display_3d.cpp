@@ -4,7 +4,7 @@
 // without clearing what is already drawn.
 //
 // While a form waits for a key, the mouse and three keys that the forms
-// leave unused inspect the model: F2 hides or shows back faces, F3 cycles
+// leave unused explore the model: F2 hides or shows back faces, F3 cycles
 // the colour mode, F4 goes back to the fitted picture; the wheel zooms about
 // the pointer, a drag with the middle button (or Shift and the left) pans, a
 // drag with the left button turns the view point (its fields follow), and a
@@ -27,7 +27,7 @@
 #include "viewer/scene/display.h"
 #include "viewer/scene/display_buttons.h"
 #include "viewer/scene/draw.h"
-#include "viewer/scene/inspect.h"
+#include "viewer/scene/explore.h"
 #include "viewer/scene/sequence.h"
 #include "viewer/scene/v3chk.h"
 
@@ -38,7 +38,7 @@ namespace {
 constexpr int FIELD_COUNT = 9;
 constexpr int F_DRAW_ALL = 3;
 
-// Keys of the inspection (F2, F3, F4: the forms give them no meaning).
+// Keys of the exploring aids (F2, F3, F4: the forms give them no meaning).
 constexpr int KEY_TOGGLE_BACK = 188;
 constexpr int KEY_COLOUR_MODE = 189;
 constexpr int KEY_FITTED = 190;
@@ -140,7 +140,7 @@ void Loop3D::start() {
   loop_blocks[0] = &xyzt[1];
   loop_blocks[1] = &pt[1];
   loop_blocks[2] = &seq[1];
-  start_inspection(srf, xyz);
+  start_exploring(srf, xyz);
   gr_set_input_hooks({[this](int key) { return on_key(key); }, [this] { on_mouse(); },
                       [this] { on_wait(); }});
 }
@@ -199,14 +199,14 @@ bool Loop3D::on_key(int key) {
                                            " Colours by flatness: red = not flat"};
   switch (key) {
     case KEY_TOGGLE_BACK:
-      inspect.hide_back = !inspect.hide_back;
+      explore.hide_back = !explore.hide_back;
       redraw();
-      gr_status_text(inspect.hide_back ? " Back faces hidden" : " Back faces shown");
+      gr_status_text(explore.hide_back ? " Back faces hidden" : " Back faces shown");
       return true;
     case KEY_COLOUR_MODE:
-      inspect.colour_mode = (inspect.colour_mode + 1) % COLOUR_MODES;
+      explore.colour_mode = (explore.colour_mode + 1) % COLOUR_MODES;
       redraw();
-      if (*mode_lines[inspect.colour_mode]) gr_status_text(mode_lines[inspect.colour_mode]);
+      if (*mode_lines[explore.colour_mode]) gr_status_text(mode_lines[explore.colour_mode]);
       return true;
     case KEY_FITTED:
       reset_zoom();

@@ -37,9 +37,9 @@ TEST(WindowRun, DrawingEqualsTheHeadlessPictureUnderXvfb) {
 }
 
 // The same with the mouse: wheel, middle-button drag, a pick by click and
-// an orbit by left-button drag (see inspect_xvfb_check.sh).
+// an orbit by left-button drag (see explore_xvfb_check.sh).
 TEST(WindowRun, MouseGivesTheHeadlessPictureUnderXvfb) {
-  const ScriptRun run = run_xvfb_check("inspect_xvfb_check.sh", "Glarion-room.vs", "inspect_xvfb");
+  const ScriptRun run = run_xvfb_check("explore_xvfb_check.sh", "Glarion-room.vs", "explore_xvfb");
   if (run.status == 77) GTEST_SKIP() << run.output;
   EXPECT_EQ(0, run.status) << run.output;
 }

@@ -10,7 +10,7 @@
 #include "viewer/console/vga.h"
 #include "viewer/core/misc.h"
 #include "viewer/platform/platform.h"
-#include "viewer/scene/inspect.h"
+#include "viewer/scene/explore.h"
 
 namespace viewer {
 namespace {

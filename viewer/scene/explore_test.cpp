@@ -1,4 +1,4 @@
-// Pieces of the inspection: clipped fills and lines never reach outside the
+// Pieces of the exploring aids: clipped fills and lines never reach outside the
 // drawing area, the flatness test agrees with the splitting tool's, and the
 // orbit turns the view point as a drag says.
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 #include "viewer/scene/draw.h"
 #include "viewer/scene/draw_fill.h"
 #include "viewer/scene/draw_testing.h"
-#include "viewer/scene/inspect.h"
+#include "viewer/scene/explore.h"
 
 namespace viewer {
 namespace {
@@ -75,7 +75,7 @@ TEST(ClippedFill, IsThePlainFillCutToTheRectangle) {
 // The console on the headless backend, in a scratch folder of its own.
 class Drawing : public testing::HeadlessScreen {
  protected:
-  Drawing() : HeadlessScreen("inspect_test") {}
+  Drawing() : HeadlessScreen("explore_test") {}
 };
 
 // A surface reaching far beyond the drawing area is filled and outlined up to

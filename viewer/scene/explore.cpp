@@ -1,4 +1,4 @@
-#include "viewer/scene/inspect.h"
+#include "viewer/scene/explore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 
 namespace viewer {
 
-InspectState inspect;
+ExploreState explore;
 
 namespace {
 
@@ -77,8 +77,8 @@ double clamp_pixel(double v) { return std::clamp(v, -kPixelLimit, kPixelLimit); 
 
 // Moves the view-space centre to v, as a world centre.
 void set_view_centre(const double v[2], const ViewMatrix& M, const Vec3* xyz, const Vec3* xyzt) {
-  to_world(M, xyz[1], xyzt[1], v, inspect.centre);
-  inspect.has_centre = true;
+  to_world(M, xyz[1], xyzt[1], v, explore.centre);
+  explore.has_centre = true;
 }
 
 }  // namespace
@@ -108,26 +108,26 @@ bool quad_is_warped(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) 
   return false;
 }
 
-void start_inspection(const SurfaceRecord3D* srf, const Vec3* xyz) {
+void start_exploring(const SurfaceRecord3D* srf, const Vec3* xyz) {
   const plat::Options& o = plat::options();
-  inspect.hide_back = o.hide_back;
-  inspect.colour_mode = std::clamp(o.colour_mode, 0, COLOUR_MODES - 1);
-  inspect.zoom = std::clamp(o.zoom, 1.0, plat::kMaxZoom);
-  inspect.has_centre = o.centre.has_value();
-  for (int k = 0; k < 3; ++k) inspect.centre[k] = o.centre ? (*o.centre)[k] : 0;
-  inspect.warped.assign(static_cast<std::size_t>(_ntot) + 1, 0);
+  explore.hide_back = o.hide_back;
+  explore.colour_mode = std::clamp(o.colour_mode, 0, COLOUR_MODES - 1);
+  explore.zoom = std::clamp(o.zoom, 1.0, plat::kMaxZoom);
+  explore.has_centre = o.centre.has_value();
+  for (int k = 0; k < 3; ++k) explore.centre[k] = o.centre ? (*o.centre)[k] : 0;
+  explore.warped.assign(static_cast<std::size_t>(_ntot) + 1, 0);
   for (int i = 1; i <= _ntot; ++i) {
     const SurfaceRecord3D& r = srf[i];
     if (r.nv == 4)
-      inspect.warped[i] = quad_is_warped(xyz[r.v[0]], xyz[r.v[1]], xyz[r.v[2]], xyz[r.v[3]]);
+      explore.warped[i] = quad_is_warped(xyz[r.v[0]], xyz[r.v[1]], xyz[r.v[2]], xyz[r.v[3]]);
   }
 }
 
-bool hidden_surface(const SurfaceRecord3D& r) { return inspect.hide_back && r.ctheta < 0; }
+bool hidden_surface(const SurfaceRecord3D& r) { return explore.hide_back && r.ctheta < 0; }
 
 int fill_colour(int s, const SurfaceRecord3D& r) {
   const int shade = shade_colour(r.ctheta);
-  switch (inspect.colour_mode) {
+  switch (explore.colour_mode) {
     case COLOUR_BY_EMITTANCE:
       if (r.type == OBSO) return NO_EMITTANCE_COLOUR;
       // Tenths as written: 0.9 is stored as 0.89999998 and still belongs to 0.9-1.0.
@@ -141,7 +141,7 @@ int fill_colour(int s, const SurfaceRecord3D& r) {
         default: return KIND_RADIATING_COLOUR;
       }
     case COLOUR_BY_FLATNESS:
-      return s < static_cast<int>(inspect.warped.size()) && inspect.warped[s] ? WARPED_COLOUR : shade;
+      return s < static_cast<int>(explore.warped.size()) && explore.warped[s] ? WARPED_COLOUR : shade;
     default:
       return shade;
   }
@@ -160,18 +160,18 @@ void place_on_screen(const ViewMatrix& M, int n, const Vec3* xyz, const Vec3* xy
   const float sy = static_cast<float>((a.height - 8) / (ymax - ymin));
   double s = std::min(sx, sy);
   if (!std::isfinite(s)) s = 1;  // every point on one spot
-  inspect.scale = s * inspect.zoom;
-  if (inspect.has_centre) {
-    to_view(M, xyz[1], xyzt[1], inspect.centre, inspect.view_centre);
+  explore.scale = s * explore.zoom;
+  if (explore.has_centre) {
+    to_view(M, xyz[1], xyzt[1], explore.centre, explore.view_centre);
   } else {
-    inspect.view_centre[0] = (xmin + xmax) / 2;
-    inspect.view_centre[1] = (ymin + ymax) / 2;
+    explore.view_centre[0] = (xmin + xmax) / 2;
+    explore.view_centre[1] = (ymin + ymax) / 2;
   }
-  if (inspect.zoom == 1 && !inspect.has_centre) {
+  if (explore.zoom == 1 && !explore.has_centre) {
     fit_to_area(AREA_DRAW, n, xyzt, pt);
     return;
   }
-  const double S = inspect.scale, cx = inspect.view_centre[0], cy = inspect.view_centre[1];
+  const double S = explore.scale, cx = explore.view_centre[0], cy = explore.view_centre[1];
   for (int j = 1; j <= n; ++j) {
     const double X = clamp_pixel(a.cx() + S * (xyzt[j].x - cx));
     const double Y = clamp_pixel(a.cy() - S * (xyzt[j].y - cy));
@@ -180,27 +180,27 @@ void place_on_screen(const ViewMatrix& M, int n, const Vec3* xyz, const Vec3* xy
 }
 
 void zoom_about(int notches, int px, int py, const ViewMatrix& M, const Vec3* xyz, const Vec3* xyzt) {
-  const double old_zoom = inspect.zoom;
+  const double old_zoom = explore.zoom;
   const double zoom = std::clamp(old_zoom * std::pow(kZoomStep, notches), 1.0, plat::kMaxZoom);
-  if (zoom == old_zoom || inspect.scale <= 0) return;
+  if (zoom == old_zoom || explore.scale <= 0) return;
   const Area a = draw_area();
-  const double S = inspect.scale, S2 = S / old_zoom * zoom;
+  const double S = explore.scale, S2 = S / old_zoom * zoom;
   const double dx = px - a.cx(), dy = a.cy() - py;
-  const double v[2] = {inspect.view_centre[0] + dx / S - dx / S2, inspect.view_centre[1] + dy / S - dy / S2};
-  inspect.zoom = zoom;
+  const double v[2] = {explore.view_centre[0] + dx / S - dx / S2, explore.view_centre[1] + dy / S - dy / S2};
+  explore.zoom = zoom;
   set_view_centre(v, M, xyz, xyzt);
 }
 
 void pan_by(int dx, int dy, const ViewMatrix& M, const Vec3* xyz, const Vec3* xyzt) {
-  if (inspect.scale <= 0 || (dx == 0 && dy == 0)) return;
-  const double v[2] = {inspect.view_centre[0] - dx / inspect.scale,
-                       inspect.view_centre[1] + dy / inspect.scale};
+  if (explore.scale <= 0 || (dx == 0 && dy == 0)) return;
+  const double v[2] = {explore.view_centre[0] - dx / explore.scale,
+                       explore.view_centre[1] + dy / explore.scale};
   set_view_centre(v, M, xyz, xyzt);
 }
 
 void reset_zoom() {
-  inspect.zoom = 1;
-  inspect.has_centre = false;
+  explore.zoom = 1;
+  explore.has_centre = false;
 }
 
 ViewPoint orbit(const ViewPoint& from, int dx, int dy) {
@@ -242,11 +242,11 @@ void show_colour_legend() {
   std::vector<Swatch> swatches;
   const char* title = nullptr;
   static const char* const tenths[] = {".0", ".1", ".2", ".3", ".4", ".5", ".6", ".7", ".8", ".9"};
-  if (inspect.colour_mode == COLOUR_BY_EMITTANCE) {
+  if (explore.colour_mode == COLOUR_BY_EMITTANCE) {
     title = " Emittance from";
     for (int k = 0; k < 10; ++k) swatches.push_back({tenths[k], 1 + k});
     swatches.push_back({"obstruction", NO_EMITTANCE_COLOUR});
-  } else if (inspect.colour_mode == COLOUR_BY_KIND) {
+  } else if (explore.colour_mode == COLOUR_BY_KIND) {
     title = " Kind:";
     swatches = {{"radiating", KIND_RADIATING_COLOUR}, {"subsurface", KIND_SUBSURFACE_COLOUR},
                 {"mask", KIND_MASK_COLOUR}, {"null surface", KIND_NULL_COLOUR},

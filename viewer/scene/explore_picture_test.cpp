@@ -1,4 +1,4 @@
-// The inspection of a model end to end: the viewer's headless pictures with
+// Exploring a model end to end: the viewer's headless pictures with
 // back faces hidden, zoomed, panned and turned by the mouse against the
 // depth picture taught the same options; a pick's bottom line; each colour
 // mode; and the keys F2-F4 giving the pictures of their options.
@@ -67,7 +67,7 @@ void expect_agreement(const Picture& got, const DepthPicture& want) {
 const View kViews[] = {{-4, -3, 2}, {5, -2, 3}, {2, 3, -5}, {-3, 4, 1}};
 
 // Seen from outside, a closed room with back faces hidden shows what is inside.
-TEST(InspectPicture, HiddenBackFacesAgreeWithTheDepthPicture) {
+TEST(ExplorePicture, HiddenBackFacesAgreeWithTheDepthPicture) {
   TempDir dir;
   DepthOptions o;
   o.hide_back = true;
@@ -79,7 +79,7 @@ TEST(InspectPicture, HiddenBackFacesAgreeWithTheDepthPicture) {
     }
 }
 
-TEST(InspectPicture, ClosedRoomFromOutsideShowsTheTableOnlyWithBackFacesHidden) {
+TEST(ExplorePicture, ClosedRoomFromOutsideShowsTheTableOnlyWithBackFacesHidden) {
   TempDir dir;
   const Model m{"table", closed_room_with_table(), ""};
   Picture shown = run_picture(dir, m, kDrawAll, {});
@@ -93,7 +93,7 @@ TEST(InspectPicture, ClosedRoomFromOutsideShowsTheTableOnlyWithBackFacesHidden) 
 
 // Zoom and centre by option, zoom about the pointer by the wheel, and pans
 // by both drags: the same as the depth picture zoomed and shifted alike.
-TEST(InspectPicture, ZoomedAndPannedAgreeWithTheDepthPicture) {
+TEST(ExplorePicture, ZoomedAndPannedAgreeWithTheDepthPicture) {
   TempDir dir;
   for (const Model& m : models()) {
     SCOPED_TRACE(m.name);
@@ -157,7 +157,7 @@ int differences(const Picture& a, const Picture& b, int first_row = 0) {
 
 // A left drag turns the view: the screen (fields included) is the one that
 // typing the new point and drawing all gives, and agrees with the depth picture.
-TEST(InspectPicture, OrbitedAgreesWithTypingThePointAndTheDepthPicture) {
+TEST(ExplorePicture, OrbitedAgreesWithTypingThePointAndTheDepthPicture) {
   TempDir dir;
   struct Drag {
     int x1, y1, x2, y2;
@@ -180,7 +180,7 @@ TEST(InspectPicture, OrbitedAgreesWithTypingThePointAndTheDepthPicture) {
 
 // A click names the surface under the pointer as step mode does and outlines
 // it until the next key; a click on the background says that nothing is there.
-TEST(InspectPicture, PickShowsTheSurfaceLineUntilTheNextAction) {
+TEST(ExplorePicture, PickShowsTheSurfaceLineUntilTheNextAction) {
   TempDir dir;
   const std::string room = std::string(SOURCE_DIR) + "/examples/Glarion-room.vs";
   const Model m{"room", scene_of_vertex_form(read_file(room)), room};
@@ -241,7 +241,7 @@ Pixel pixel_of(double x, double z) {
   return {static_cast<int>(116 + s * x), static_cast<int>(232 - s * (z - 0.5))};
 }
 
-TEST(InspectPicture, EachColourModeFillsByItsProperty) {
+TEST(ExplorePicture, EachColourModeFillsByItsProperty) {
   TempDir dir;
   write_file(dir.file("kinds.vs"), kKinds);
   const Model m{"kinds", Scene{}, dir.file("kinds.vs")};
@@ -284,7 +284,7 @@ TEST(InspectPicture, EachColourModeFillsByItsProperty) {
 // A mouse action or F4 right after a new view point was typed computes the
 // new order, whose note on the prompt line then gives way to the focused
 // field's prompt again, as without the action.
-TEST(InspectPicture, AnActionOnATypedViewPointLeavesTheFieldsPrompt) {
+TEST(ExplorePicture, AnActionOnATypedViewPointLeavesTheFieldsPrompt) {
   TempDir dir;
   const Model m{"table", closed_room_with_table(), ""};
   const std::string typed = std::string(kDrawAll) + "PgUp Ctrl-End 6 Enter ";  // X typed, the focus on Y
@@ -302,7 +302,7 @@ TEST(InspectPicture, AnActionOnATypedViewPointLeavesTheFieldsPrompt) {
 }
 
 // F2 and F4 give the pictures of --hide-back and of no zoom.
-TEST(InspectPicture, KeysGiveThePicturesOfTheirOptions) {
+TEST(ExplorePicture, KeysGiveThePicturesOfTheirOptions) {
   TempDir dir;
   const Model m{"table", closed_room_with_table(), ""};
   Picture hidden = run_picture(dir, m, kDrawAll, {"--hide-back"});

@@ -1,4 +1,4 @@
-// What the 3-D display shows beyond the plain drawing, for inspecting a
+// What the 3-D display shows beyond the plain drawing, for exploring a
 // model: back faces hidden or shown, the colour mode of the fills, and the
 // zoom and centre of the picture. Set from the command line when the
 // display starts, then changed by the mouse and the keys of the 3-D loop.
@@ -32,7 +32,7 @@ inline constexpr int NO_EMITTANCE_COLOUR = 12;     // dark red: obstructions in 
 // four-vertex surface that still counts as flat: the tolerance of Fendrel.
 inline constexpr float FLAT_LIMIT = 2.8e-6f;
 
-struct InspectState {
+struct ExploreState {
   bool hide_back = false;
   int colour_mode = COLOUR_BY_COSINE;
   double zoom = 1;          // 1 = fitted
@@ -44,11 +44,11 @@ struct InspectState {
   double view_centre[2] = {0, 0};         // view-space x, y at the area's centre
 };
 
-extern InspectState inspect;
+extern ExploreState explore;
 
 // The state from the command-line options, and the flatness of every
 // four-vertex surface of srf/xyz (world coordinates).
-void start_inspection(const SurfaceRecord3D* srf, const Vec3* xyz);
+void start_exploring(const SurfaceRecord3D* srf, const Vec3* xyz);
 
 // The relative corner errors of a quadrilateral from its mean plane exceed
 // FLAT_LIMIT (also when a corner has no area).

@@ -4,7 +4,7 @@
 # picks a surface with a click and turns the view with a left-button drag,
 # all through xdotool, and checks that the window shows the same pixels as
 # the headless run of the same steps.
-# Usage: inspect_xvfb_check.sh GLARION MODEL WORKDIR. Exit 0 = same,
+# Usage: explore_xvfb_check.sh GLARION MODEL WORKDIR. Exit 0 = same,
 # 77 = cannot run here (no Xvfb or tools), anything else = a difference.
 set -u
 prog=$1
