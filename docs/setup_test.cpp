@@ -56,6 +56,15 @@ TEST_F(Setup, DemoInstallsOnlyWhatTheBuildNeedsAndTestsAddTheirTools) {
   EXPECT_EQ(std::string::npos, script.find("--tests"));
 }
 
+TEST_F(Setup, HelpPrintsTheUsageAndDoesNothingElse) {
+  EXPECT_EQ("", RunSetup({"--help"}));
+  const Outcome r = RunIn(dir_, "bash", {(fs::path(SOURCE_DIR) / "scripts/setup.sh").string(), "--help"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_NE(std::string::npos, r.out.find("Usage: scripts/setup.sh [--tests] [build-dir [extra cmake args...]]\n"))
+      << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("  --tests:  the test tooling as well")) << r.out;
+}
+
 TEST_F(Setup, ABuildFolderConfiguredBeforeKeepsItsGenerator) {
   const fs::path fresh = dir_ / "fresh", by_hand = dir_ / "by-hand";
   EXPECT_NE(std::string::npos, RunSetup({fresh.string()}).find("cmake -S . -B " + fresh.string() + " -G Ninja\n"));

@@ -10,6 +10,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
+case "${1:-}" in
+  --help | -h)
+    sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"
+    exit 0
+    ;;
+esac
+
 tests=0
 if [ "${1:-}" = "--tests" ]; then
   tests=1
