@@ -92,9 +92,8 @@ void record_letters(const std::string& text, bool& format_line, bool& end_line) 
 
 // Reads the whole of a file that is small enough, else its start.
 bool read_start(const std::string& path, std::string& start, bool& whole, std::string& problem) {
-  struct stat st;
   // Read twice (here and by the reader): a pipe is refused before opening it would wait for a writer.
-  if (stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+  if (reads_only_once(path.c_str())) {
     problem = "is a pipe, which cannot be read a second time";
     return false;
   }
@@ -103,6 +102,7 @@ bool read_start(const std::string& path, std::string& start, bool& whole, std::s
     problem = std::string("cannot open: ") + std::strerror(errno);
     return false;
   }
+  struct stat st;
   if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
     std::fclose(f);
     problem = "is a folder, not a geometry file";

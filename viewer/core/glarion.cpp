@@ -111,14 +111,6 @@ bool read_word(char* word) {
   return true;
 }
 
-// The file is read twice (pre-scan, then reader): a pipe or socket would
-// give its data once, and opening a pipe waits for a writer. Looked at
-// before opening.
-bool reads_only_once(const char* name) {
-  struct stat st;
-  return stat(name, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
-}
-
 // A folder opens for reading too, but only gives a read error later on: it
 // is refused here like a name that does not open.
 std::FILE* open_geometry(const char* name) {
@@ -195,6 +187,11 @@ void log_counts() {
 }
 
 }  // namespace
+
+bool reads_only_once(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
 
 bool asks_for_usage(const std::vector<std::string>& args) {
   return !args.empty() && !args[0].empty() && args[0][0] == '?';

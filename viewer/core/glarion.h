@@ -32,6 +32,11 @@ void close_log();
 // there is none.
 const std::string& log_path();
 
+// The file is read twice (pre-scan, then reader): a pipe or socket would
+// give its data once, and opening a pipe waits for a writer. Looked at
+// before opening.
+bool reads_only_once(const char* name);
+
 // Opens the geometry file named in args (fatal when it cannot be opened) or
 // asks for it on standard input until one opens; end of standard input ends
 // the program with EXIT_USAGE. Logs "Data:  %s\n".
