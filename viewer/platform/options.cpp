@@ -1,7 +1,9 @@
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <type_traits>
 
 #include "viewer/platform/keyscript.h"
 #include "viewer/platform/platform.h"
@@ -38,26 +40,18 @@ bool read_key_file(const std::string& path, std::string& text, std::string& erro
   return true;
 }
 
-bool parse_view(std::string_view text, std::array<float, 3>& view) {
+// Three finite numbers X,Y,Z, each read in the precision it is kept in.
+template <class T>
+bool parse_three(std::string_view text, std::array<T, 3>& values) {
   std::string s(text);
   const char* p = s.c_str();
   for (int i = 0; i < 3; ++i) {
     char* end = nullptr;
-    view[i] = std::strtof(p, &end);
-    if (end == p || *end != (i < 2 ? ',' : '\0') || !std::isfinite(view[i])) return false;
-    p = end + 1;
-  }
-  return true;
-}
-
-// Three finite numbers X,Y,Z in double precision.
-bool parse_point(std::string_view text, std::array<double, 3>& point) {
-  std::string s(text);
-  const char* p = s.c_str();
-  for (int i = 0; i < 3; ++i) {
-    char* end = nullptr;
-    point[i] = std::strtod(p, &end);
-    if (end == p || *end != (i < 2 ? ',' : '\0') || !std::isfinite(point[i])) return false;
+    if constexpr (std::is_same_v<T, float>)
+      values[i] = std::strtof(p, &end);
+    else
+      values[i] = std::strtod(p, &end);
+    if (end == p || *end != (i < 2 ? ',' : '\0') || !std::isfinite(values[i])) return false;
     p = end + 1;
   }
   return true;
@@ -102,7 +96,7 @@ bool apply(Opt kind, const std::string& name, const std::string& value, std::str
       break;
     case Opt::View: {
       std::array<float, 3> v{};
-      if (!parse_view(value, v)) {
+      if (!parse_three(value, v)) {
         error = name + " needs three numbers X,Y,Z, not '" + value + "'";
         return false;
       }
@@ -135,7 +129,7 @@ bool apply(Opt kind, const std::string& name, const std::string& value, std::str
     }
     case Opt::Centre: {
       std::array<double, 3> c{};
-      if (!parse_point(value, c)) {
+      if (!parse_three(value, c)) {
         error = name + " needs three numbers X,Y,Z, not '" + value + "'";
         return false;
       }
