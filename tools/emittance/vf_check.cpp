@@ -10,6 +10,7 @@
 #include "toolsupport/PairTiles.h"
 #include "toolsupport/ReadVF.h"
 #include "toolsupport/Texts.h"
+#include "toolsupport/TopList.h"
 
 namespace tolvane {
 namespace {
@@ -22,26 +23,13 @@ constexpr double kSixDecimals = 5e-7;
 // items inserted before it (callers insert in file order).
 template <class T, class Key>
 void Rank(std::vector<T>& list, const T& item, Key key) {
-  const double k = key(item);
-  if (list.size() == static_cast<std::size_t>(CHECK_LISTED) && k <= key(list.back())) return;
-  std::size_t at = list.size();
-  while (at > 0 && k > key(list[at - 1])) --at;
-  list.insert(list.begin() + static_cast<long>(at), item);
-  if (list.size() > static_cast<std::size_t>(CHECK_LISTED)) list.pop_back();
+  tools::InsertTop(list, item, CHECK_LISTED, [&key](const T& a, const T& b) { return key(a) > key(b); });
 }
 
 // Pairs are visited tile by tile: larger relative error first, equal ones in pair order.
 bool PairBefore(const PairFinding& a, const PairFinding& b) {
   if (a.relative != b.relative) return a.relative > b.relative;
   return a.i != b.i ? a.i < b.i : a.j < b.j;
-}
-
-void RankPair(std::vector<PairFinding>& list, const PairFinding& pair) {
-  if (list.size() == static_cast<std::size_t>(CHECK_LISTED) && !PairBefore(pair, list.back())) return;
-  std::size_t at = list.size();
-  while (at > 0 && PairBefore(pair, list[at - 1])) --at;
-  list.insert(list.begin() + static_cast<long>(at), pair);
-  if (list.size() > static_cast<std::size_t>(CHECK_LISTED)) list.pop_back();
 }
 
 void CheckEntries(int n, const float* area, float* const* F, CheckFindings& c) {
@@ -105,7 +93,7 @@ void CheckReciprocity(int n, const float* area, float* const* F, CheckFindings& 
     if (difference <= kSixDecimals * (static_cast<double>(area[i]) + area[j])) return;
     const double relative = difference / std::max(std::fabs(ij), std::fabs(ji));
     if (relative > CHECK_ROUNDING) ++c.pairs_off;
-    RankPair(c.pair_list, PairFinding{i, j, ij, ji, relative});
+    tools::InsertTop(c.pair_list, PairFinding{i, j, ij, ji, relative}, CHECK_LISTED, PairBefore);
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "toolsupport/Message.h"
 #include "toolsupport/PairTiles.h"
+#include "toolsupport/TopList.h"
 
 namespace caldris {
 namespace {
@@ -17,15 +18,6 @@ bool Before(const PairImbalance& a, const PairImbalance& b) {
   return a.i != b.i ? a.i < b.i : a.j < b.j;
 }
 
-// Keeps `top` in that order, at most `count` long.
-void InsertWorst(std::vector<PairImbalance>& top, const PairImbalance& p, std::size_t count) {
-  if (top.size() == count && !Before(p, top.back())) return;
-  std::size_t at = top.size();
-  while (at > 0 && Before(p, top[at - 1])) --at;
-  top.insert(top.begin() + static_cast<long>(at), p);
-  if (top.size() > count) top.pop_back();
-}
-
 }  // namespace
 
 std::vector<PairImbalance> WorstPairs(int n, const float* area, const float* T4, float* const* F, int count) {
@@ -35,7 +27,7 @@ std::vector<PairImbalance> WorstPairs(int n, const float* area, const float* T4,
     const double ij = static_cast<double>(area[i]) * F[i][j];
     const double ji = static_cast<double>(area[j]) * F[j][i];
     const double heat = SIGMA * (static_cast<double>(T4[j]) - T4[i]) * (ij - ji);
-    if (heat != 0) InsertWorst(top, {i, j, ij, ji, heat}, static_cast<std::size_t>(count));
+    if (heat != 0) tools::InsertTop(top, {i, j, ij, ji, heat}, static_cast<std::size_t>(count), Before);
   });
   return top;
 }
