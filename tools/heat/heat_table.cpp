@@ -13,10 +13,7 @@ std::string TemperatureProblem(float t, std::string_view token) {
 }
 
 void FourthPowers(int n, const float* TK, float* T4) {
-  for (int i = 1; i <= n; ++i) {
-    const double t = TK[i];
-    T4[i] = static_cast<float>((t * t) * (t * t));
-  }
+  for (int i = 1; i <= n; ++i) T4[i] = FourthPower(TK[i]);
 }
 
 void NetFluxes(int n, const float* T4, float* const* F, float* q, const Surroundings* surroundings) {

@@ -18,12 +18,18 @@ std::string TemperatureProblem(float t, std::string_view token);
 // Black surroundings at one temperature that take what each row of factors leaves open.
 struct Surroundings {
   float TK = 0;                  // kelvin
-  float T4 = 0;                  // (T T)(T T), stored in single precision like the surfaces'
+  float T4 = 0;                  // FourthPower(TK), rounded as the surfaces' are
   std::vector<double> fraction;  // 1..n: the factor from each surface to the surroundings, >= 0
   double heat = 0;               // the net heat flow the surroundings gain, W
 };
 
-// T4[i] = (T_i T_i)(T_i T_i), formed in double and stored in single precision; i = 1..n.
+// (T T)(T T), formed in double and stored in single precision.
+inline float FourthPower(float TK) {
+  const double t = TK;
+  return static_cast<float>((t * t) * (t * t));
+}
+
+// T4[i] = FourthPower(T_i); i = 1..n.
 void FourthPowers(int n, const float* TK, float* T4);
 
 // q[i] = sum over j = 1..n of ((T4_j - T4_i) F(i,j)) sigma, in double, stored in single

@@ -27,8 +27,7 @@ void WarnRowAboveBound(int i, double sum, float bound, bool gray) {
 Surroundings MakeSurroundings(float TK, int n, float* const* F, const float* bound, bool gray) {
   Surroundings s;
   s.TK = TK;
-  const double t = TK;
-  s.T4 = static_cast<float>((t * t) * (t * t));
+  s.T4 = FourthPower(TK);
   s.fraction.assign(n + 1, 0.0);
   for (int i = 1; i <= n; ++i) {
     double sum = 0;
