@@ -1,5 +1,6 @@
 #include "toolsupport/Files.h"
 
+#include "common/unnamed_file.h"
 #include "toolsupport/Message.h"
 #include "toolsupport/Temporaries.h"
 
@@ -37,13 +38,6 @@ void RemoveTemporariesAtExit() {
   for (auto& [stream, output] : Pending()) RemoveTemporary(output);
 }
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 bool IsWriteMode(const char* mode) { return mode[0] == 'w'; }
 
 // Where an output named `path` goes. A symbolic link is followed to the file it names, so that the
@@ -56,7 +50,7 @@ struct OutputTarget {
 };
 
 bool InProcFolder(const std::string& path) {
-  char* real = realpath(FolderOf(path).c_str(), nullptr);
+  char* real = realpath(common::folder_of(path).c_str(), nullptr);
   bool in_proc = real && std::string_view(real).starts_with("/proc/");
   std::free(real);
   return in_proc;
@@ -71,7 +65,7 @@ OutputTarget ResolveOutput(const std::string& path) {
     ssize_t length = readlink(file.c_str(), target, sizeof target);
     if (length <= 0 || length == static_cast<ssize_t>(sizeof target)) break;
     std::string next(target, static_cast<std::size_t>(length));
-    file = next.front() == '/' ? next : FolderOf(file) + "/" + next;
+    file = next.front() == '/' ? next : common::folder_of(file) + "/" + next;
   }
   if (InProcFolder(file)) return {path, true};
   if (stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return {path, true};
@@ -209,7 +203,7 @@ bool CanCreate(const std::string& path) {
     if (target.in_place) return true;
   }
   // The file is replaced by a rename from its folder, so the folder must take a new file.
-  std::string folder = FolderOf(target.path);
+  std::string folder = common::folder_of(target.path);
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
@@ -226,7 +220,7 @@ FILE* OpenOutput(const std::string& path, const char* mode) {
     if (stream) Pending()[stream] = PendingOutput{"", target};
     return stream;
   }
-  RemoveStaleTemporariesOnce(FolderOf(target));
+  RemoveStaleTemporariesOnce(common::folder_of(target));
   std::string temporary = TemporaryPattern(target);
   int fd = mkstemp(temporary.data());
   if (fd < 0) return nullptr;

@@ -11,19 +11,14 @@
 #include <set>
 #include <string_view>
 
+#include "common/unnamed_file.h"
+
 namespace tools {
 namespace {
 
 // Longest part of a target's name kept in its temporary's name.
 constexpr std::size_t TEMPORARY_NAME_CHARS = 200;
 constexpr std::size_t RANDOM_CHARS = 6;  // the XXXXXX that mkstemp fills
-
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 // A process that exists (EPERM: it exists but belongs to someone else).
 bool ProcessExists(long pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
@@ -59,7 +54,7 @@ std::string ProgramName() {
 }
 
 std::string TemporaryPattern(const std::string& target) {
-  std::string folder = FolderOf(target);
+  std::string folder = common::folder_of(target);
   std::size_t slash = target.rfind('/');
   std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
   name.resize(std::min(name.size(), TEMPORARY_NAME_CHARS));
