@@ -80,19 +80,30 @@ void RefuseUnrereadable(const std::string& path) {
 
 std::string SizeText(const struct stat& st) { return std::to_string(static_cast<long long>(st.st_size)); }
 
+// The file's status; a size of 0 when it cannot be had.
+struct stat StatusOf(FILE* file) {
+  struct stat st {};
+  if (fstat(fileno(file), &st) != 0) st.st_size = 0;
+  return st;
+}
+
+// A binary file of n surfaces (n >= 1) must have exactly its size.
+void CheckBinarySize(const std::string& path, const struct stat& st, int n) {
+  if (!BinaryVFSizeIs(n, static_cast<unsigned long long>(st.st_size))) {
+    Message(MSG_FATAL, __FILE__, __LINE__,
+            {"Binary VF file ", path, " is ", SizeText(st), " bytes, not ", BinaryVFSizeText(n), " for ",
+             IntText(n), " surfaces"});
+  }
+}
+
 // The vectors and matrix for N surfaces are allocated after the header is read: a file that cannot
 // hold N surfaces is refused first, so that a wrong count cannot exhaust memory.
 void CheckFileHolds(const std::string& path, FILE* file, const VFHeader& header) {
   int n = header.surface_count;
   if (n < 1 || (header.format != VF_TEXT && header.format != VF_BINARY)) return;  // refused by the body read
-  struct stat st {};
-  if (fstat(fileno(file), &st) != 0) st.st_size = 0;
+  const struct stat st = StatusOf(file);
   unsigned long long size = static_cast<unsigned long long>(st.st_size);
-  if (header.format == VF_BINARY && !BinaryVFSizeIs(n, size)) {
-    Message(MSG_FATAL, __FILE__, __LINE__,
-            {"Binary VF file ", path, " is ", SizeText(st), " bytes, not ", BinaryVFSizeText(n), " for ",
-             IntText(n), " surfaces"});
-  }
+  if (header.format == VF_BINARY) CheckBinarySize(path, st, n);
   if (header.format == VF_TEXT && size < TextVFMinimumBytes(n)) {
     Message(MSG_FATAL, __FILE__, __LINE__,
             {"VF file ", path, " is ", SizeText(st), " bytes, too small for the ", IntText(n),
@@ -178,7 +189,8 @@ class Body {
 
   void ReadBinary() {
     File file = OpenOrDie(path_, "rb");
-    CheckBinarySize(file.get());
+    // Checked again on this opening: the file may have changed since its header was read.
+    CheckBinarySize(path_, StatusOf(file.get()), n_);
     const int fd = fileno(file.get());
     std::vector<float> block(n_);
     ReadBinaryBlockOrDie(fd, 0, block.data());
@@ -384,22 +396,23 @@ class Body {
     if (first_non_finite_ < 0) return;
     const long long block_end = (first_non_finite_ / n_ + 1) * n_;
     if (block_end > have) return;
-    const int block = static_cast<int>(first_non_finite_ / n_);
-    const int column = static_cast<int>(first_non_finite_ % n_) + 1;
-    std::string value = block >= 1 && block <= n_ ? ValueName("view factor", block, column)
-                                                  : ValueName(block == 0 ? "area" : "emittance", column, 0);
-    Fatal(__FILE__, __LINE__, {"VF file ", path_, ": ", value, " is not a finite single-precision number"});
+    Fatal(__FILE__, __LINE__,
+          {"VF file ", path_, ": ", NameOfValue(first_non_finite_), " is not a finite single-precision number"});
   }
 
   // FATAL for value v, which the file does not hold ("ends") or does not hold as a number; a
   // non-finite value of an earlier block comes first.
   [[noreturn]] void Missing(long long v, const char* what) {
     if (first_non_finite_ >= 0 && first_non_finite_ / n_ < v / n_) ReportNonFinite(first_non_finite_ / n_ * n_ + n_);
+    Fatal(__FILE__, __LINE__, {"VF file ", path_, " ", what, " where ", NameOfValue(v), " should be"});
+  }
+
+  // The name of value v of the body in messages.
+  std::string NameOfValue(long long v) const {
     const int block = static_cast<int>(v / n_);
     const int column = static_cast<int>(v % n_) + 1;
-    std::string value = block >= 1 && block <= n_ ? ValueName("view factor", block, column)
-                                                  : ValueName(block == 0 ? "area" : "emittance", column, 0);
-    Fatal(__FILE__, __LINE__, {"VF file ", path_, " ", what, " where ", value, " should be"});
+    return block >= 1 && block <= n_ ? ValueName("view factor", block, column)
+                                     : ValueName(block == 0 ? "area" : "emittance", column, 0);
   }
 
   // Block b of the binary form (n floats at byte 32 + 4 n b).
@@ -419,15 +432,6 @@ class Body {
 
   void ReadBinaryBlockOrDie(int fd, int b, float* values) {
     if (!ReadBinaryBlock(fd, b, values)) Missing(static_cast<long long>(b) * n_, "ends");
-  }
-
-  void CheckBinarySize(FILE* file) {
-    struct stat st {};
-    if (fstat(fileno(file), &st) != 0 || !BinaryVFSizeIs(n_, static_cast<unsigned long long>(st.st_size))) {
-      Message(MSG_FATAL, __FILE__, __LINE__,
-              {"Binary VF file ", path_, " is ", SizeText(st), " bytes, not ", BinaryVFSizeText(n_), " for ",
-               IntText(n_), " surfaces"});
-    }
   }
 
   std::string path_;
