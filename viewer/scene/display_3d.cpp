@@ -103,10 +103,7 @@ struct Loop3D {
   void orbit_by(int dx, int dy);
 };
 
-bool in_drawing_area(int x, int y) {
-  const ScreenArea& a = screen_areas[AREA_DRAW];
-  return x >= 8 * a.left && x < 8 * (a.left + a.width) && y >= 8 * a.top && y < 8 * a.top + 16 * a.rows;
-}
+bool in_drawing_area(int x, int y) { return drawing_area().contains(x, y); }
 
 void Loop3D::start() {
   gr_open_window(AREA_DRAW, WIN_GRAPHICS, COLOUR_BLUE, COLOUR_TEXT);
@@ -313,10 +310,10 @@ void Loop3D::clear_pick() {
   if (!picked) return;
   picked = false;
   std::uint8_t* f = plat::frame();
-  const ScreenArea& a = screen_areas[AREA_DRAW];
-  const int x0 = 8 * a.left, x1 = 8 * (a.left + a.width), y0 = 8 * a.top, y1 = y0 + 16 * a.rows;
-  for (int y = y0; y < y1; ++y)
-    std::memcpy(f + y * plat::kScreenWidth + x0, before_pick.data() + y * plat::kScreenWidth + x0, x1 - x0);
+  const ClipRect a = drawing_area();
+  for (int y = a.top; y <= a.bottom; ++y)
+    std::memcpy(f + y * plat::kScreenWidth + a.left, before_pick.data() + y * plat::kScreenWidth + a.left,
+                a.right - a.left + 1);
   const int p0 = 8 * screen_areas[AREA_PROMPT].top;
   std::memcpy(f + p0 * plat::kScreenWidth, before_pick.data() + p0 * plat::kScreenWidth,
               static_cast<std::size_t>(plat::kScreenHeight - p0) * plat::kScreenWidth);

@@ -25,14 +25,6 @@ void animation_pause() {
   while (plat::ticks() < deadline && !kbd_key_ready()) plat::sleep_until(deadline);
 }
 
-// The pixels of the drawing area. (The area selected while drawing is not
-// always that one: a status text selects the top window's area again.)
-ClipRect drawing_area() {
-  const ScreenArea& a = screen_areas[AREA_DRAW];
-  return {a.left * CELL_WIDTH, a.top * 8, (a.left + a.width) * CELL_WIDTH - 1,
-          a.top * 8 + a.rows * CELL_HEIGHT - 1};
-}
-
 // Liang-Barsky: cuts the segment to the rectangle; false when nothing is left.
 bool clip_segment(double& x1, double& y1, double& x2, double& y2, const ClipRect& c) {
   double t0 = 0, t1 = 1;
@@ -68,6 +60,12 @@ void clipped_line(const ScreenPoint& a, const ScreenPoint& b, int colour) {
 }
 
 }  // namespace
+
+ClipRect drawing_area() {
+  const ScreenArea& a = screen_areas[AREA_DRAW];
+  return {a.left * CELL_WIDTH, a.top * 8, (a.left + a.width) * CELL_WIDTH - 1,
+          a.top * 8 + a.rows * CELL_HEIGHT - 1};
+}
 
 void show_surface_line(const SurfaceRecord3D& r) {
   char text[96];

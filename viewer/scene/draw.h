@@ -19,6 +19,10 @@ inline constexpr int OUTLINE_COLOUR = 15;    // white
 inline constexpr int HIGHLIGHT_COLOUR = 13;  // bright red: the surface being stepped
 inline constexpr int SIDE_LINE_COLOUR = 12;  // dark red: the right-hand side of a segment
 
+// The pixels of the drawing area. (The area selected while drawing is not
+// always that one: a status text selects the top window's area again.)
+ClipRect drawing_area();
+
 // Both cut to the drawing area: what leaves it is not drawn.
 // Lines from points[i] to points[i + 1], i = 0..n-1 (points[n] repeats points[0]).
 void draw_outline(int n, const ScreenPoint* points, int colour);
