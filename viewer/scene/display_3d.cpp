@@ -157,8 +157,6 @@ void Loop3D::recompute_if_stale() {
   stale = false;
 }
 
-// Clears the drawing area and draws every surface, until done or a key is
-// ready (continue then draws on).
 // The view made ready for a mouse or key action: a new order is computed
 // with a note on the prompt line, after which the focused field's prompt
 // comes back, as when the point is typed and drawn.
@@ -168,6 +166,8 @@ void Loop3D::prepare_view() {
   if (computing && fld_prompt > 0) gr_show_prompt(fld_prompt);
 }
 
+// Clears the drawing area and draws every surface, until done or a key is
+// ready (continue then draws on).
 void Loop3D::redraw() {
   clear_pick();
   prepare_view();
