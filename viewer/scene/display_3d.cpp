@@ -56,11 +56,8 @@ const void* volatile loop_blocks[3];
 ViewPoint starting_view_point() {
   const auto& v = plat::options().view_point;
   if (!v) return DEFAULT_VIEW_POINT;
-  auto component = [](float f) {
-    double r = std::nearbyint(std::clamp(static_cast<double>(f), -1.0 * VIEW_LIMIT, 1.0 * VIEW_LIMIT));
-    return static_cast<std::int16_t>(r);
-  };
-  return ViewPoint{component((*v)[0]), component((*v)[1]), component((*v)[2])};
+  return ViewPoint{whole_view_component((*v)[0]), whole_view_component((*v)[1]),
+                   whole_view_component((*v)[2])};
 }
 
 struct Loop3D {

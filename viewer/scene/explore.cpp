@@ -203,6 +203,10 @@ void reset_zoom() {
   explore.has_centre = false;
 }
 
+std::int16_t whole_view_component(double v) {
+  return static_cast<std::int16_t>(std::nearbyint(std::clamp(v, -1.0 * VIEW_LIMIT, 1.0 * VIEW_LIMIT)));
+}
+
 ViewPoint orbit(const ViewPoint& from, int dx, int dy) {
   const double x = from.x, y = from.y, z = from.z;
   const double length = std::sqrt(x * x + y * y + z * z);
@@ -214,10 +218,8 @@ ViewPoint orbit(const ViewPoint& from, int dx, int dy) {
   elevation = std::clamp(elevation + dy * kDegreesPerPixel, -kMaxElevation, kMaxElevation);
   const double L = std::clamp(length, kOrbitLength, 1.0 * VIEW_LIMIT);
   const double a = azimuth * pi / 180, e = elevation * pi / 180;
-  auto whole = [](double v) {
-    return static_cast<std::int16_t>(std::nearbyint(std::clamp(v, -1.0 * VIEW_LIMIT, 1.0 * VIEW_LIMIT)));
-  };
-  return {whole(L * std::cos(e) * std::cos(a)), whole(L * std::cos(e) * std::sin(a)), whole(L * std::sin(e))};
+  return {whole_view_component(L * std::cos(e) * std::cos(a)),
+          whole_view_component(L * std::cos(e) * std::sin(a)), whole_view_component(L * std::sin(e))};
 }
 
 int surface_at(int x, int y, const std::int32_t* seq, int count, const SurfaceRecord3D* srf,

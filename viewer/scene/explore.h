@@ -76,6 +76,9 @@ void pan_by(int dx, int dy, const ViewMatrix& M, const Vec3* xyz, const Vec3* xy
 // Back to the fitted picture.
 void reset_zoom();
 
+// A view point component as a whole number within the field limits.
+std::int16_t whole_view_component(double v);
+
 // The view point after a drag of dx, dy pixels: turned about the vertical
 // axis by dx and up or down by dy (half a degree a pixel, never past
 // straight up or down), as whole numbers within the field limits.
