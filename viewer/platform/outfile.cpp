@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/unnamed_file.h"
 #include "toolsupport/Temporaries.h"
 #include "viewer/platform/keyscript.h"
 #include "viewer/platform/platform.h"
@@ -16,11 +17,7 @@
 namespace plat {
 namespace {
 
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
+using common::folder_of;
 
 bool in_proc(const std::string& path) {
   char* real = realpath(folder_of(path).c_str(), nullptr);
