@@ -2,10 +2,15 @@
 // normalisation sweep against one plain pass over the lower triangle.
 //   emittance_benchmark --benchmark_filter=Gray      the exchange at N = 500..4000
 //   emittance_benchmark --make-vf N path             writes a binary VF enclosure of N surfaces
-//   emittance_benchmark --stages path                wall time of each stage of a run on it
+//   emittance_benchmark --stages path                wall time of each stage of a run on it, and
+//                                                    what the disk alone takes to store the output
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tools/emittance/enclosure.h"
 #include "tools/emittance/gray_exchange.h"
@@ -128,6 +134,25 @@ int MakeVF(int n, const char* path) {
   return 0;
 }
 
+// Seconds to write `bytes` bytes from memory into a new file at `path` and fsync it, 16 MiB a
+// write: the part of SaveVF that no formatting speed can remove. The file is removed.
+double DiskSeconds(const std::string& path, std::size_t bytes) {
+  std::vector<char> block(16 << 20, '0');
+  const auto start = std::chrono::steady_clock::now();
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return 0;
+  for (std::size_t left = bytes; left > 0;) {
+    const ssize_t done = write(fd, block.data(), std::min(left, block.size()));
+    if (done <= 0) break;
+    left -= static_cast<std::size_t>(done);
+  }
+  fsync(fd);
+  close(fd);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::remove(path.c_str());
+  return seconds;
+}
+
 // Wall time of each stage of a Tolvane run on the binary VF file at `path` (made by --make-vf).
 int Stages(const char* path) {
   tools::ReturnLargeBlocks();  // as Tolvane does
@@ -165,13 +190,22 @@ int Stages(const char* path) {
   const std::string out = std::string(path) + ".gray";
   tools::SaveVF(out, h.title1, h.title2, h.format, h.enclosure, 1, n, e.area.data(), e.emit.data(), e.G, row.data());
   lap("SaveVF");
+  struct stat written {};
+  stat(out.c_str(), &written);
   std::remove(out.c_str());
-  double total = 0;
-  for (const auto& t : times) total += t.seconds;
+  const double disk = DiskSeconds(out, static_cast<std::size_t>(written.st_size));
+  double total = 0, exchange = 0;
+  for (const auto& t : times) {
+    total += t.seconds;
+    if (std::strcmp(t.stage, "GrayExchange") == 0) exchange = t.seconds;
+  }
   for (const auto& t : times)
     std::printf("%-36s %8.3f s %6.1f %%  peak %6.1f MiB\n", t.stage, t.seconds, 100 * t.seconds / total,
                 t.peak_kib / 1024.0);
   std::printf("%-36s %8.3f s  (threads %d)\n", "total", total, ExchangeThreads(n));
+  std::printf("%-36s %8.2f\n", "total / GrayExchange", total / exchange);
+  std::printf("%-36s %8.3f s  (%lld bytes written and fsynced from memory)\n", "the disk alone, for the output", disk,
+              static_cast<long long>(written.st_size));
   return 0;
 }
 
