@@ -1,6 +1,9 @@
 // cmake --install into a fresh prefix: the programs, the man pages, the
 // documents and examples, and the viewer's message file where the installed
 // viewer finds it from any working directory.
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include "docs/doc_test_support.h"
@@ -26,6 +29,18 @@ TEST_F(Install, LayoutAndMessageFileFoundFromAnyFolder) {
   for (const char* file : {"README.md", "FORMATS.md", "examples/Glarion-room.vs", "examples/duct-bin.vf",
                            "examples/shape-form.vs"})
     EXPECT_TRUE(fs::exists(doc / file)) << file;
+  // Every relative link and picture of the installed documents leads to an installed file.
+  for (const char* document : {"README.md", "FORMATS.md"}) {
+    std::ifstream in(doc / document);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::regex link(R"(\]\(([^)#: ]+)(#[^)]*)?\))");
+    int links = 0;
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), link); m != std::sregex_iterator(); ++m, ++links)
+      EXPECT_TRUE(fs::exists(doc / (*m)[1].str())) << document << ": " << (*m)[1].str();
+    if (std::string(document) == "README.md") {
+      EXPECT_GT(links, 0);
+    }
+  }
   EXPECT_TRUE(fs::exists(prefix / "share" / package / "GLARION.HLP"));
   EXPECT_FALSE(fs::exists(prefix / "bin/GLARION.HLP"));
 
