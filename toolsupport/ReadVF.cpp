@@ -36,22 +36,6 @@ File OpenOrDie(const std::string& path, const char* mode) {
   return file;
 }
 
-// Names a value of the body for messages: "area 3", "view factor (2,5)", "emittance 1".
-std::string ValueName(const char* part, int i, int j) {
-  std::string name = part;
-  if (j > 0) {
-    name += " (";
-    name += IntText(i);
-    name += ",";
-    name += IntText(j);
-    name += ")";
-  } else {
-    name += " ";
-    name += IntText(i);
-  }
-  return name;
-}
-
 bool IsSpace(int c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // The line reader keeps 34 characters: true when one of the six header fields goes on past them
@@ -396,23 +380,14 @@ class Body {
     if (first_non_finite_ < 0) return;
     const long long block_end = (first_non_finite_ / n_ + 1) * n_;
     if (block_end > have) return;
-    Fatal(__FILE__, __LINE__,
-          {"VF file ", path_, ": ", NameOfValue(first_non_finite_), " is not a finite single-precision number"});
+    Fatal(__FILE__, __LINE__, {NonFiniteVFValueText(path_, n_, first_non_finite_)});
   }
 
   // FATAL for value v, which the file does not hold ("ends") or does not hold as a number; a
   // non-finite value of an earlier block comes first.
   [[noreturn]] void Missing(long long v, const char* what) {
     if (first_non_finite_ >= 0 && first_non_finite_ / n_ < v / n_) ReportNonFinite(first_non_finite_ / n_ * n_ + n_);
-    Fatal(__FILE__, __LINE__, {"VF file ", path_, " ", what, " where ", NameOfValue(v), " should be"});
-  }
-
-  // The name of value v of the body in messages.
-  std::string NameOfValue(long long v) const {
-    const int block = static_cast<int>(v / n_);
-    const int column = static_cast<int>(v % n_) + 1;
-    return block >= 1 && block <= n_ ? ValueName("view factor", block, column)
-                                     : ValueName(block == 0 ? "area" : "emittance", column, 0);
+    Fatal(__FILE__, __LINE__, {"VF file ", path_, " ", what, " where ", VFValueName(n_, v), " should be"});
   }
 
   // Block b of the binary form (n floats at byte 32 + 4 n b).

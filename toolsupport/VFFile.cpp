@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace tools {
 namespace {
@@ -148,6 +149,32 @@ Wide BinaryVFSize(int n) {
 }
 
 }  // namespace
+
+std::string VFValueName(int n, long long v) {
+  const long long block = v / n;
+  const std::string column = std::to_string(v % n + 1);
+  if (block >= 1 && block <= n) return "view factor (" + std::to_string(block) + "," + column + ")";
+  return (block == 0 ? "area " : "emittance ") + column;
+}
+
+std::string NonFiniteVFValueText(std::string_view path, int n, long long v) {
+  std::string text = "VF file ";
+  text.append(path);
+  text += ": " + VFValueName(n, v) + " is not a finite single-precision number";
+  return text;
+}
+
+// A first pass without branches, which the compiler vectorises: almost every block holds no such
+// value, and only one that does is searched for it.
+std::size_t FirstNonFinite(const float* values, std::size_t count) {
+  constexpr std::uint32_t EXPONENT = 0x7f800000u;  // all ones in NaN and infinity only
+  std::uint32_t any = 0;
+  for (std::size_t k = 0; k < count; ++k) any |= (std::bit_cast<std::uint32_t>(values[k]) & EXPONENT) == EXPONENT;
+  if (any == 0) return count;
+  std::size_t k = 0;
+  while ((std::bit_cast<std::uint32_t>(values[k]) & EXPONENT) != EXPONENT) ++k;
+  return k;
+}
 
 bool BinaryVFSizeIs(int n, unsigned long long bytes) { return BinaryVFSize(n) == bytes; }
 

@@ -38,6 +38,18 @@ void AppendFixed(std::string& out, double value, int decimals);
 // The same as AppendFixed of the widened value, with exact integer arithmetic for the usual sizes.
 void AppendFloatFixed(std::string& out, float value, int decimals);
 
+// The name of value v (counted from 0 in file order: N areas, N rows of N view factors, N
+// emittances) of the body of a VF file of n surfaces, as messages give it: "area 3", "view factor
+// (2,5)", "emittance 1".
+std::string VFValueName(int n, long long v);
+
+// What every reader of VF files says of value v when it is NaN or infinite:
+// "VF file in.vf: view factor (2,1) is not a finite single-precision number".
+std::string NonFiniteVFValueText(std::string_view path, int n, long long v);
+
+// The first of `count` values that is NaN or infinite, or `count` when every one is finite.
+std::size_t FirstNonFinite(const float* values, std::size_t count);
+
 // The three kinds of body line of the text form.
 enum class VFLine { Areas, ViewFactors, Emittances };
 

@@ -116,5 +116,48 @@ TEST(FloatsLE, RoundTripInLittleEndianBytes) {
   EXPECT_EQ(0, std::memcmp(values, back, sizeof values));
 }
 
+// The first NaN or infinity of a block, against std::isfinite, for floats of every kind placed at
+// every position of blocks of several lengths (the vectorised pass and its tail).
+TEST(FirstNonFinite, FindsTheFirstNaNOrInfinityAnywhere) {
+  std::vector<float> samples = {0.0f, -0.0f, 1e-45f, -std::numeric_limits<float>::max(),
+                                std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::signaling_NaN(), std::bit_cast<float>(0x7f800001u),
+                                std::bit_cast<float>(0xff7fffffu)};
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  for (int k = 0; k < 200; ++k) samples.push_back(std::bit_cast<float>(bits(random)));
+  for (std::size_t length : {1u, 3u, 8u, 17u, 64u}) {
+    for (float sample : samples) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::vector<float> block(length, std::numeric_limits<float>::max());
+        block[at] = sample;
+        if (at + 1 < length) block.back() = std::numeric_limits<float>::quiet_NaN();
+        std::size_t want = length;
+        for (std::size_t k = 0; k < length && want == length; ++k)
+          if (!std::isfinite(block[k])) want = k;
+        EXPECT_EQ(want, FirstNonFinite(block.data(), length)) << sample << " at " << at << " of " << length;
+      }
+    }
+  }
+  EXPECT_EQ(0u, FirstNonFinite(nullptr, 0));
+}
+
+// The places of a body of n surfaces as every reader of VF files names them.
+TEST(VFValueName, NamesAreasViewFactorsAndEmittances) {
+  struct Case {
+    int n;
+    long long v;
+    const char* name;
+  } cases[] = {
+      {1, 0, "area 1"},          {1, 1, "view factor (1,1)"},   {1, 2, "emittance 1"},
+      {3, 2, "area 3"},          {3, 3, "view factor (1,1)"},   {3, 5, "view factor (1,3)"},
+      {3, 6, "view factor (2,1)"}, {3, 11, "view factor (3,3)"}, {3, 14, "emittance 3"},
+      {46341, 46341LL * 46341 + 46340, "view factor (46341,46341)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.name, VFValueName(c.n, c.v)) << c.n << " " << c.v;
+  EXPECT_EQ("VF file in.vf: emittance 2 is not a finite single-precision number", NonFiniteVFValueText("in.vf", 2, 7));
+}
+
 }  // namespace
 }  // namespace tools

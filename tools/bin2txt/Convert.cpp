@@ -56,8 +56,9 @@ bool ReadBlock(FILE* binary, std::vector<float>& buffer, std::size_t n) {
   return got == n || ReadFloatsLE(binary, buffer.data(), n) == n;
 }
 
-// The body: areas, N rows of view factors, emittances, each read into the one buffer and written.
-ConvertResult ConvertBody(FILE* binary, FILE* text, int n, std::string& problem) {
+// The body: areas, N rows of view factors, emittances, each read into the one buffer, checked and
+// written.
+ConvertResult ConvertBody(FILE* binary, FILE* text, int n, std::string& problem, std::string_view name) {
   std::vector<float> buffer;
   std::string line;
   for (long long block = 0; block < n + 2LL; ++block) {
@@ -66,6 +67,10 @@ ConvertResult ConvertBody(FILE* binary, FILE* text, int n, std::string& problem)
                 : block > n ? "Input file ends in the emittances."
                             : "Input file ends in row " + std::to_string(block) + " of the view factors.";
       return ConvertResult::ReadFailed;
+    }
+    if (const std::size_t k = FirstNonFinite(buffer.data(), buffer.size()); k < buffer.size()) {
+      problem = NonFiniteVFValueText(name, n, block * n + static_cast<long long>(k)) + ".";
+      return ConvertResult::NotFinite;
     }
     VFLine kind = block == 0 ? VFLine::Areas : block <= n ? VFLine::ViewFactors : VFLine::Emittances;
     line.clear();
@@ -106,7 +111,7 @@ ConvertResult ConvertBinaryToText(FILE* binary, FILE* text, std::string& problem
     problem = "Failed to write the text file.";
     return ConvertResult::WriteFailed;
   }
-  const ConvertResult result = ConvertBody(binary, text, header.surface_count, problem);
+  const ConvertResult result = ConvertBody(binary, text, header.surface_count, problem, name);
   // A plain file's size was checked beforehand; from a pipe, bytes beyond the last value are found here.
   if (result == ConvertResult::Done && std::fgetc(binary) != EOF) {
     problem = "Input file is longer than the " + BinaryVFSizeText(header.surface_count) + " bytes of its " +

@@ -33,8 +33,8 @@ constexpr const char* HELP =
     "file only when the conversion is complete.\n"
     "\n"
     "Exit status: 0 success; 1 usage text (also for more than two file names), an\n"
-    "input that is not a complete binary VF file, an output that cannot be written,\n"
-    "or standard input ended at a prompt.\n"
+    "input that is not a complete binary VF file or holds NaN or infinity, an output\n"
+    "that cannot be written, or standard input ended at a prompt.\n"
     "File formats: viewfactor-files(5) and FORMATS.md.\n";
 
 }  // namespace

@@ -74,7 +74,7 @@ void ConvertFast(const std::string& in_path, const std::string& out_path) {
   FILE* in = std::fopen(in_path.c_str(), "rb");
   FILE* out = std::fopen(out_path.c_str(), "w");
   std::string problem;
-  if (tools::ConvertBinaryToText(in, out, problem) != tools::ConvertResult::Done) std::abort();
+  if (tools::ConvertBinaryToText(in, out, problem, in_path) != tools::ConvertResult::Done) std::abort();
   std::fclose(out);
   std::fclose(in);
 }

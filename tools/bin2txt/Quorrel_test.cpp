@@ -101,7 +101,24 @@ TEST(Quorrel, EndOfInputAtAPromptEndsWithStatus1) {
   EXPECT_EQ(1, testing::EntryCount(dir.path()));
 }
 
-// Files that cannot be converted: one clear line, status 1, and an existing text file kept as it was.
+// vf2.bin with value `index` of its body (0, 1 areas; 2-5 view factors; 6, 7 emittances) replaced by
+// the little-endian float of `bits`.
+std::string Vf2With(std::size_t index, const char bits[4]) {
+  std::string bytes = ReadBytes(TestData("vf2.bin"));
+  bytes.replace(32 + 4 * index, 4, bits, 4);
+  return bytes;
+}
+
+const char NAN_BITS[] = "\0\0\xc0\x7f";
+const char INF_BITS[] = "\0\0\x80\x7f";
+const char MINUS_INF_BITS[] = "\0\0\x80\xff";
+
+std::string NotFinite(const std::string& file, const std::string& value) {
+  return "VF file " + file + ": " + value + " is not a finite single-precision number.\n";
+}
+
+// Files that cannot be converted: one clear line, status 1, an existing text file kept as it was,
+// and no text file where there was none.
 TEST(Quorrel, RefusesFilesItCannotConvertAndKeepsTheOldOutput) {
   TempDir dir;
   std::string good = ReadBytes(TestData("vf2.bin"));
@@ -132,6 +149,13 @@ TEST(Quorrel, RefusesFilesItCannotConvertAndKeepsTheOldOutput) {
       // 32 + 4 N (N + 2) is 2^64 + 28 here: the size is compared without wrapping around to 28.
       {"maxcount.vf", std::string("A B 1 1 0 2147483647").append(10, ' ') + "\r\n" + std::string(100, '\0'),
        "Input file is 132 bytes, not 18446744073709551644 for 2147483647 surfaces.\n"},
+      // NaN and infinity, which no reader of text VF files takes, in the words those readers use.
+      {"nanarea.vf", Vf2With(0, NAN_BITS), NotFinite("nanarea.vf", "area 1")},
+      {"infvf.vf", Vf2With(4, INF_BITS), NotFinite("infvf.vf", "view factor (2,1)")},
+      {"lastvf.vf", Vf2With(5, NAN_BITS), NotFinite("lastvf.vf", "view factor (2,2)")},
+      {"infemit.vf", Vf2With(7, MINUS_INF_BITS), NotFinite("infemit.vf", "emittance 2")},
+      {"twice.vf", Vf2With(3, INF_BITS).replace(32 + 4 * 2, 4, NAN_BITS, 4),
+       NotFinite("twice.vf", "view factor (1,1)")},
   };
   for (const Case& c : cases) {
     WriteBytes(dir.File(c.name), c.bytes);
@@ -141,17 +165,16 @@ TEST(Quorrel, RefusesFilesItCannotConvertAndKeepsTheOldOutput) {
     EXPECT_EQ(RUNNING + c.line, run.err) << c.name;
     EXPECT_EQ("old text file", ReadBytes(dir.File("out.txt"))) << c.name;
     EXPECT_EQ(c.bytes, ReadBytes(dir.File(c.name))) << c.name;
+    run = RunProgram(QUORREL, {c.name, "new.txt"}, "", dir);
+    EXPECT_EQ(RUNNING + c.line, run.err) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.txt"))) << "a failed run creates no output: " << c.name;
     std::remove(dir.File(c.name).c_str());
     EXPECT_EQ(1, testing::EntryCount(dir.path())) << "no temporary left by " << c.name;
   }
   std::remove(dir.File("out.txt").c_str());
-  WriteBytes(dir.File("text.vf"), ReadBytes(TestData("vf2.txt")));
-  auto run = RunProgram(QUORREL, {"text.vf", "new.txt"}, "", dir);
-  EXPECT_EQ(1, run.status);
-  EXPECT_FALSE(std::filesystem::exists(dir.File("new.txt"))) << "a failed run creates no output";
   // A text file that cannot be written is named with the reason.
   WriteBytes(dir.File("good.vf"), good);
-  run = RunProgram(QUORREL, {"good.vf", "/dev/full"}, "", dir);
+  auto run = RunProgram(QUORREL, {"good.vf", "/dev/full"}, "", dir);
   EXPECT_EQ(1, run.status);
   EXPECT_EQ(RUNNING + "Error! Failed to write: /dev/full: No space left on device\n", run.err);
 }
@@ -194,7 +217,7 @@ TEST(Convert, PipeWithAHugeCountEndsInTheAreas) {
   TempDir dir;
   FILE* text = std::fopen(dir.File("out.txt").c_str(), "w");
   std::string problem;
-  EXPECT_EQ(ConvertResult::ReadFailed, ConvertBinaryToText(binary, text, problem));
+  EXPECT_EQ(ConvertResult::ReadFailed, ConvertBinaryToText(binary, text, problem, "pipe"));
   EXPECT_EQ("Input file ends in the areas.", problem);
   std::fclose(text);
   std::fclose(binary);
@@ -221,11 +244,38 @@ TEST(Convert, PipeLongerThanItsHeaderSaysIsRefused) {
     TempDir dir;
     FILE* text = std::fopen(dir.File("out.txt").c_str(), "w");
     std::string problem;
-    EXPECT_EQ(c.result, ConvertBinaryToText(binary, text, problem)) << c.bytes.size();
+    EXPECT_EQ(c.result, ConvertBinaryToText(binary, text, problem, "pipe")) << c.bytes.size();
     EXPECT_EQ(c.problem, problem);
     std::fclose(text);
     std::fclose(binary);
   }
+}
+
+// From a pipe the values are checked block by block as they arrive: a non-finite one ends the run
+// before its line is written, as from a plain file, and the text file is not created.
+TEST(Quorrel, NonFiniteValueFromAPipeCreatesNoTextFile) {
+  TempDir dir;
+  WriteBytes(dir.File("bad.vf"), Vf2With(4, NAN_BITS));
+  const std::string shell_quorrel = "'" + QUORREL + "'";
+  auto run = RunProgram("/bin/sh", {"-c", "cat bad.vf | " + shell_quorrel + " /dev/stdin out.txt"}, "", dir);
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ(RUNNING + NotFinite("/dev/stdin", "view factor (2,1)"), run.err);
+  EXPECT_EQ((std::vector<std::string>{"bad.vf"}), testing::EntryNames(dir.path()));
+
+  int ends[2];
+  ASSERT_EQ(0, pipe(ends));
+  const std::string bytes = Vf2With(4, NAN_BITS);
+  ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(ends[1], bytes.data(), bytes.size()));
+  close(ends[1]);
+  FILE* binary = fdopen(ends[0], "rb");
+  FILE* text = std::fopen(dir.File("stream.txt").c_str(), "w");
+  std::string problem;
+  EXPECT_EQ(ConvertResult::NotFinite, ConvertBinaryToText(binary, text, problem, "pipe"));
+  EXPECT_EQ("VF file pipe: view factor (2,1) is not a finite single-precision number.", problem);
+  std::fclose(text);
+  std::fclose(binary);
+  EXPECT_EQ("ENCL RUN1 0 1 0 2             \n2 0.5\n0.000000 0.200000\n", ReadBytes(dir.File("stream.txt")))
+      << "the lines before the refused one, and nothing of it";
 }
 
 TEST(Quorrel, ReplacesAnExistingTextFileKeepingItsPermissions) {
