@@ -250,6 +250,18 @@ std::vector<Case> Cases() {
        {"--headless", "--view", "0,0,0", "room.vs"}, 1,
        "Glarion: --view point at the origin (0,0,0) not permitted: '0,0,0'\n", "", {}, "", ""},
 
+      // Only a whole byte-order mark at byte 0 is passed over: part of one, or one further on, is text.
+      {"emittance file starting with part of a byte-order mark", "Tolvane",
+       {{"pair.vf", kBlackPair}, {"e.em", "\xEF\xBB" "1 2 0.5\n"}}, gray, 0,
+       kTolvaneRunning + Em("1: not two surface numbers and a value; line skipped") + kDone, "", tolvane_made, "",
+       ""},
+      {"byte-order mark at the start of line 2", "Glarion",
+       {{"m.vs", "T  tri\n\xEF\xBB\xBF" "F 3\nV 1 0 0 0\nV 2 1 0 0\nV 3 1 1 0\nS 1 1 2 3 0 0 0 0.5 t\nE\n"}},
+       {"--check", "m.vs"}, 2, "",
+       "m.vs: error: No valid format line (F 2, F 3 or F 3a) in input file: m.vs\n"
+       "m.vs: 1 error, 0 warnings (reading stopped at a fatal error)\n",
+       {}, "", ""},
+
       // File names beyond those a program takes: the usage text, nothing read or written.
       {"Glarion with two geometry files", "Glarion", {{"room.vs", Example("Glarion-room.vs")}},
        {"room.vs", "extra.vs"}, 1, "", kGlarionUsage, {}, "", ""},
@@ -301,6 +313,99 @@ TEST(Misreads, EachMistakeIsReportedAndNoInputChanges) {
       EXPECT_NE(std::string::npos, table.find(c.table_has)) << table;
     }
     fs::remove_all(root);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kMark = "\xEF\xBB\xBF";
+
+std::string DocExample(const std::string& name) {
+  return ReadFile(fs::path(SOURCE_DIR) / "docs" / "examples" / name);
+}
+
+// A log without what differs from run to run: the time, the durations and the memory figures.
+std::string SteadyLog(const std::string& log) {
+  std::istringstream lines(log);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Time:") == std::string::npos && line.find(" seconds") == std::string::npos &&
+        line.find(" bytes") == std::string::npos)
+      kept += line + "\n";
+  }
+  return kept;
+}
+
+struct MarkCase {
+  const char* what;
+  const char* program;
+  std::map<std::string, std::string> files;
+  std::vector<std::string> marked;  // the files that begin with a byte-order mark in the second run
+  std::vector<std::string> args;
+};
+
+// Every reader of text input passes over a byte-order mark at byte 0: a run on files that begin with
+// one prints, returns and writes exactly what the run on the same files without it does, with line
+// numbers that count from the first line after it. The geometry file that Fendrel rewrites keeps its
+// mark.
+TEST(ByteOrderMark, RunsAsWithoutIt) {
+  // A bad line after the first: its number is the same in both runs.
+  const std::string em = "1 1 0.9\n2 2 x\n" + DocExample("duct.em"), tk = "1 1 350\n2 2 bad\n" + DocExample("duct.tk");
+  // The format line first: Fendrel reads it through the mark.
+  const std::string cabinet = Example("Fendrel-cabinet.vs");
+  const std::string untitled_cabinet = cabinet.substr(cabinet.find('\n') + 1);
+  const std::map<std::string, std::string> duct = {
+      {"duct.vf", DocExample("duct.vf")}, {"duct.em", em}, {"duct.tk", tk}};
+  const std::map<std::string, std::string> room = {{"room.vs", Example("Glarion-room.vs")},
+                                                   {"keys.txt", "Tab Tab Tab Enter\n"}};
+  const MarkCase cases[] = {
+      {"emittance file", "Tolvane", duct, {"duct.em"}, {"duct.vf", "duct.em", "gray.vf"}},
+      {"text VF file, Tolvane", "Tolvane", duct, {"duct.vf"}, {"duct.vf", "duct.em", "gray.vf"}},
+      {"text VF file, Tolvane --check", "Tolvane", duct, {"duct.vf"}, {"--check", "duct.vf"}},
+      {"temperature file", "Caldris", duct, {"duct.tk"}, {"duct.vf", "duct.tk", "heat.txt"}},
+      {"text VF file, Caldris", "Caldris", duct, {"duct.vf"}, {"duct.vf", "duct.tk", "heat.txt"}},
+      {"geometry files of the three forms and an empty one, Glarion --check", "Glarion",
+       {{"cabinet.vs", cabinet}, {"shapes.vs", Example("Glarion-shapes.vs")},
+        {"section.vs", Example("Glarion-section.vs")}, {"empty.vs", ""}},
+       {"cabinet.vs", "shapes.vs", "section.vs", "empty.vs"},
+       {"--check", "cabinet.vs", "shapes.vs", "section.vs", "empty.vs"}},
+      {"geometry file, Glarion drawing", "Glarion", room, {"room.vs"},
+       {"--keys-file", "keys.txt", "--picture", "room.png", "room.vs"}},
+      {"key script file", "Glarion", room, {"keys.txt"},
+       {"--keys-file", "keys.txt", "--picture", "room.png", "room.vs"}},
+      {"geometry file, Fendrel", "Fendrel", {{"cabinet.vs", untitled_cabinet}}, {"cabinet.vs"},
+       {"cabinet.vs", "4"}},
+  };
+  const fs::path root = fs::temp_directory_path() / ("mark-" + std::to_string(getpid()));
+  for (const MarkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outcome runs[2];
+    std::map<std::string, std::string> written[2];
+    for (int marked = 0; marked < 2; ++marked) {
+      const fs::path work = root / "work", io = root / "io";
+      fs::remove_all(root);
+      fs::create_directories(work);
+      fs::create_directories(io);
+      for (const auto& [name, bytes] : c.files) {
+        const bool mark = marked && std::count(c.marked.begin(), c.marked.end(), name) > 0;
+        WriteFile(work / name, (mark ? kMark : "") + bytes);
+      }
+      runs[marked] = RunProgram(c.program, c.args, work, io);
+      for (const std::string& name : Entries(work)) {
+        const std::string bytes = ReadFile(work / name);
+        written[marked][name] = name.find(".log") != std::string::npos || name.find(".LOG") != std::string::npos
+                                    ? SteadyLog(bytes)
+                                    : bytes;
+      }
+    }
+    fs::remove_all(root);
+    EXPECT_EQ(runs[0].status, runs[1].status);
+    EXPECT_EQ(runs[0].out, runs[1].out);
+    EXPECT_EQ(runs[0].err, runs[1].err);
+    for (const std::string& name : c.marked) written[0][name] = kMark + written[0][name];
+    EXPECT_EQ(written[0], written[1]);
   }
 }
 

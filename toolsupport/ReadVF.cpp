@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_order_mark.h"
 #include "toolsupport/Message.h"
 #include "toolsupport/Parallel.h"
 #include "toolsupport/Texts.h"
@@ -81,11 +82,13 @@ void CheckBinarySize(const std::string& path, const struct stat& st, int n) {
 }
 
 // The vectors and matrix for N surfaces are allocated after the header is read: a file that cannot
-// hold N surfaces is refused first, so that a wrong count cannot exhaust memory.
-void CheckFileHolds(const std::string& path, FILE* file, const VFHeader& header) {
+// hold N surfaces is refused first, so that a wrong count cannot exhaust memory. A text file's
+// byte-order mark is no part of its text: its size is counted without it.
+void CheckFileHolds(const std::string& path, FILE* file, const VFHeader& header, std::size_t mark_bytes) {
   int n = header.surface_count;
   if (n < 1 || (header.format != VF_TEXT && header.format != VF_BINARY)) return;  // refused by the body read
-  const struct stat st = StatusOf(file);
+  struct stat st = StatusOf(file);
+  st.st_size -= std::min<off_t>(st.st_size, static_cast<off_t>(mark_bytes));
   unsigned long long size = static_cast<unsigned long long>(st.st_size);
   if (header.format == VF_BINARY) CheckBinarySize(path, st, n);
   if (header.format == VF_TEXT && size < TextVFMinimumBytes(n)) {
@@ -95,11 +98,27 @@ void CheckFileHolds(const std::string& path, FILE* file, const VFHeader& header)
   }
 }
 
+// The header line, after a byte-order mark at the start of the file. The mark belongs to the text
+// form only: a binary header after one is read again with it, so that such a file is refused as
+// before (the body of the binary form lies at fixed offsets from byte 0).
+// `mark_bytes` gets the length of the mark passed over (0 without one).
+bool ReadHeaderLine(FILE* file, char (&line)[HEADER_LINE_BYTES], VFHeader& header, std::size_t& mark_bytes) {
+  mark_bytes = common::skip_byte_order_mark(file) ? common::BYTE_ORDER_MARK.size() : 0;
+  bool ok = std::fgets(line, sizeof line, file) && ParseVFHeader(line, header);
+  if (mark_bytes > 0 && ok && header.format == VF_BINARY) {
+    std::rewind(file);
+    mark_bytes = 0;
+    ok = std::fgets(line, sizeof line, file) && ParseVFHeader(line, header);
+  }
+  return ok;
+}
+
 void ReadHeader(const std::string& path, VFHeader& header) {
   RefuseUnrereadable(path);
   File file = OpenOrDie(path, "r");
   char line[HEADER_LINE_BYTES];
-  if (!std::fgets(line, sizeof line, file.get()) || !ParseVFHeader(line, header)) {
+  std::size_t mark_bytes = 0;
+  if (!ReadHeaderLine(file.get(), line, header, mark_bytes)) {
     Message(MSG_FATAL, __FILE__, __LINE__,
             {"Bad VF header in ", path,
              ": expected title1 (up to 15 characters), title2 (up to 7) and four integers"});
@@ -107,7 +126,7 @@ void ReadHeader(const std::string& path, VFHeader& header) {
   if (FieldRunsPastLine(line, file.get())) {
     Message(MSG_FATAL, __FILE__, __LINE__, {"Bad VF header in ", path, ": a field runs past character 34"});
   }
-  CheckFileHolds(path, file.get(), header);
+  CheckFileHolds(path, file.get(), header, mark_bytes);
 }
 
 // The body in file order is N areas, N rows of N view factors and N emittances: value v (from 0)
@@ -215,7 +234,8 @@ class Body {
   };
 
   // The text after the header line, handed out in chunks cut at white space into one piece per
-  // thread; a field cut by the end of a chunk is carried into the next one.
+  // thread; a field cut by the end of a chunk is carried into the next one. A byte-order mark at
+  // the start is part of the header line, which is passed over whole however the chunks fall.
   class TextSource {
    public:
     TextSource(FILE* file, int pieces, WorkerTeam& team)

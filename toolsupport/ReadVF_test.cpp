@@ -233,13 +233,17 @@ TEST(ReadVFDeathTest, TheFirstFailureOnAnyNumberOfThreadsAndChunks) {
     int threads;
     std::size_t chunk;
   } splits[] = {{1, 0}, {3, 17}, {8, 40}};
+  // A byte-order mark before the header changes nothing, wherever the chunks cut.
   for (const Case& c : cases) {
-    const std::string path = dir.File(c.name);
-    WriteBytes(path, head + c.body);
-    for (const Split& split : splits) {
-      EXPECT_EXIT(ReadSplit(path, split.threads, split.chunk), ExitedWithCode(2),
-                  "^FATAL VF file " + path + EscapeRegex(c.message) + "\n$")
-          << c.name << ", " << split.threads << " threads, chunks of " << split.chunk;
+    for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+      const std::string path = dir.File(c.name);
+      WriteBytes(path, mark + head + c.body);
+      for (const Split& split : splits) {
+        EXPECT_EXIT(ReadSplit(path, split.threads, split.chunk), ExitedWithCode(2),
+                    "^FATAL VF file " + path + EscapeRegex(c.message) + "\n$")
+            << c.name << (mark.empty() ? "" : " after a mark") << ", " << split.threads << " threads, chunks of "
+            << split.chunk;
+      }
     }
   }
   // Text that is no number after the last value ends the body; two non-finite rows of the binary

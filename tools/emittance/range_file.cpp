@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/byte_order_mark.h"
 #include "toolsupport/Message.h"
 #include "toolsupport/Texts.h"
 
@@ -120,6 +121,7 @@ void ReadRangeFile(const std::string& path, std::string_view kind, int n, float*
                    ValueRule rule) {
   FILE* file = std::fopen(path.c_str(), "r");
   if (!file) tools::Fatal(module, __LINE__, {" Cannot open ", path, ": ", std::strerror(errno)});
+  common::skip_byte_order_mark(file);
   const auto bad_line = [&](long number, std::string_view reason, std::string_view effect) {
     tools::Message(tools::MSG_ERROR, module, __LINE__,
                    {" In ", kind, " ", path, ", line ", tools::IntText(number), ": ", reason, "; ", effect});

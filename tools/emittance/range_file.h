@@ -21,7 +21,8 @@ using ValueRule = std::string (*)(float value, std::string_view token);
 // temperature on the command line, is a decimal number.
 bool IsHexadecimal(std::string_view token);
 
-// Sets values[first..last] for every line in file order (later lines override earlier ones). A
+// Sets values[first..last] for every line in file order (later lines override earlier ones); a
+// byte-order mark at the start of the file is passed over. A
 // number above n is taken as n; first and last are swapped when last < first. Each number is a
 // whole token, written in decimal: text after the third one, separated by blanks, is a comment. A line that does not
 // hold two surface numbers (within the int range) and a finite number, that holds a control

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/byte_order_mark.h"
 #include "tools/fixer/module.h"
 #include "tools/fixer/passes.h"
 #include "tools/fixer/workfile.h"
@@ -67,8 +68,10 @@ std::string LinkTarget(const std::string& path) {
 }
 
 // The new content goes to a temporary file beside the data file, which replaces the old file by a
-// rename only once it is complete on disk; any failure leaves the old file as it was.
-void RewriteDataFile(const std::string& path, WorkFile& tmp, WorkFile& add, const FixState& state) {
+// rename only once it is complete on disk; any failure leaves the old file as it was. A byte-order
+// mark the file began with begins the new one too, so that only the split surfaces change.
+void RewriteDataFile(const std::string& path, WorkFile& tmp, WorkFile& add, const FixState& state,
+                     bool byte_order_mark) {
   RewindWorkFile(tmp);
   RewindWorkFile(add);
   std::string target = LinkTarget(path);
@@ -77,6 +80,7 @@ void RewriteDataFile(const std::string& path, WorkFile& tmp, WorkFile& add, cons
     tools::Fatal(MODULE, __LINE__, {"Cannot write the data file or its folder: ", path});
   FILE* out = tools::OpenOutput(target, "w");
   if (!out) tools::Fatal(MODULE, __LINE__, {"Failed to open temporary file beside: ", path});
+  if (byte_order_mark) std::fwrite(common::BYTE_ORDER_MARK.data(), 1, common::BYTE_ORDER_MARK.size(), out);
   bool placed = Rewrite(tmp.stream, add.stream, out, state.nS, AddedSurfaces(state));
   if (std::ferror(tmp.stream) || std::ferror(add.stream))
     tools::Fatal(MODULE, __LINE__, {"Failed to read temporary file: ", tmp.path});
@@ -112,7 +116,7 @@ int RunFendrel(int argc, char** argv) {
   ReportDroppedCorners(state, AddedSurfaces(state) > 0 && tools::ErrorCount() == 0, tools::ErrorCount() > 0);
   if (tools::ErrorCount() > 0)
     tools::Fatal(MODULE, __LINE__, {"Errors found; data file not rewritten: ", path});
-  if (AddedSurfaces(state) > 0) RewriteDataFile(path, tmp, add, state);
+  if (AddedSurfaces(state) > 0) RewriteDataFile(path, tmp, add, state, counts.byte_order_mark);
   CloseWorkFile(tmp);
   CloseWorkFile(add);
   tools::CloseLog();

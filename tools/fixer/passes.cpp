@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/byte_order_mark.h"
 #include "tools/fixer/module.h"
 #include "toolsupport/Message.h"
 #include "toolsupport/Texts.h"
@@ -151,6 +152,7 @@ bool LooksLikeVFHeader(std::string_view line) {
 
 Counts CountRecords(FILE* data, const std::string& path) {
   Counts counts;
+  counts.byte_order_mark = common::skip_byte_order_mark(data);
   LineReader in(data);
   std::string line;
   bool ended = false, vf_header = false;
@@ -205,6 +207,7 @@ void RefuseOtherForms(const Counts& counts, const std::string& path) {
 }
 
 void CheckAndSplit(FILE* data, const std::string& path, int n, FixState& state) {
+  common::skip_byte_order_mark(data);
   LineReader in(data);
   std::string line;
   while (NextLine(in, line, path)) {

@@ -18,11 +18,13 @@ struct Counts {
   GeometryForm form = GeometryForm::NONE;
   std::string unknown_format;  // the value of the first invalid format line (form UNKNOWN)
   int unknown_format_line = 0;
+  bool byte_order_mark = false;  // the file starts with one: no part of line 1, written back first
 };
 
 // First pass: counts V lines, M/N/S lines and O lines and finds the file's form, then rewinds
 // the file. A first line like a VF file's header ("TITLE1 TITLE2 format enclosure emittances N")
-// in a file without a valid format line makes it a VF file. `path` names the file in messages.
+// in a file without a valid format line makes it a VF file. Both reading passes skip a
+// byte-order mark at the start of the file. `path` names the file in messages.
 Counts CountRecords(FILE* data, const std::string& path);
 
 // Only the 3-D vertex form can be split: any other form (or none) is FATAL, naming the form found.

@@ -90,7 +90,8 @@ void record_letters(const std::string& text, bool& format_line, bool& end_line) 
   }
 }
 
-// Reads the whole of a file that is small enough, else its start.
+// Reads the whole of a file that is small enough, else its start, without
+// a byte-order mark at byte 0 (the reader passes over it too).
 bool read_start(const std::string& path, std::string& start, bool& whole, std::string& problem) {
   // Read twice (here and by the reader): a pipe is refused before opening it would wait for a writer.
   if (reads_only_once(path.c_str())) {
@@ -114,6 +115,7 @@ bool read_start(const std::string& path, std::string& start, bool& whole, std::s
   start.resize(n);
   whole = n <= kSniffBytes;
   if (!whole) start.resize(kSniffBytes);
+  if (start.compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) start.erase(0, BYTE_ORDER_MARK.size());
   return true;
 }
 

@@ -26,6 +26,25 @@ bool at_end = false;  // Ctrl-Z was read: everything after it is the end of the 
 int char_line = 1;          // line of the last character read
 bool after_line_end = false;  // the last character read was a line end
 
+// A byte-order mark (EF BB BF) at the start of the file is no character of line 1: the first read
+// after a reset passes over it. Bytes that began like one are handed out again.
+bool at_file_start = false;
+int held[BYTE_ORDER_MARK.size()];
+int held_count = 0, held_next = 0;
+
+int next_byte() {
+  if (held_next < held_count) return held[held_next++];
+  if (!at_file_start) return getc_unlocked(input_file);
+  at_file_start = false;
+  held_count = held_next = 0;
+  for (char m : BYTE_ORDER_MARK) {
+    held[held_count++] = getc_unlocked(input_file);
+    if (held[held_count - 1] != static_cast<unsigned char>(m)) return held[held_next++];
+  }
+  held_count = 0;
+  return getc_unlocked(input_file);
+}
+
 // A control character other than tab, line end, carriage return and Ctrl-Z:
 // the file is not a text file (a binary file, a device such as /dev/zero).
 bool is_bad_control(int c) {
@@ -38,7 +57,7 @@ bool is_bad_control(int c) {
 // of them (NUL bytes) might never end.
 int next_char() {
   for (;;) {
-    int c = at_end || input_file == nullptr ? EOF : getc_unlocked(input_file);
+    int c = at_end || input_file == nullptr ? EOF : next_byte();
     if (c == '\r') continue;
     if (c == CTRL_Z) at_end = true;
     if (c == EOF || c == CTRL_Z) {
@@ -111,6 +130,8 @@ char* read_token(char* buf, int mode) {
     at_end = false;
     char_line = 1;
     after_line_end = false;
+    at_file_start = true;
+    held_count = held_next = 0;
     token_line = record_line = message_line = 0;
     return nullptr;
   }

@@ -1,5 +1,6 @@
 // Line and token input of the geometry file (module misc). All reading is
-// from input_file. A carriage return is dropped when read, Ctrl-Z reads as
+// from input_file. A byte-order mark at the start of the file is passed
+// over, a carriage return is dropped when read, Ctrl-Z reads as
 // the end of the file, and reaching the end of the file while reading a line
 // or a token is the fatal "Attempt to read past end-of-file". A control
 // character other than tab, line end and carriage return (NUL, DEL, ...) is
@@ -12,10 +13,14 @@
 
 namespace viewer {
 
-inline constexpr int TOK_RESET = -1;  // the reader stands at a line start
+inline constexpr int TOK_RESET = -1;  // the reader stands at the start of the file
 inline constexpr int TOK_NEXT = 0;    // the next token, wherever it is
 inline constexpr int TOK_LINE = 1;    // the first token of the next line that holds one
 inline constexpr int TOK_REST = 2;    // the rest of the current line ("" at a line start)
+
+// The UTF-8 byte-order mark that some editors write at the start of a text
+// file; at byte 0 it is no character of the file.
+inline constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 // Size of every line or token buffer; at most TEXT_MAX characters are kept.
 inline constexpr int TEXT_SIZE = 128;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "common/byte_order_mark.h"
 #include "viewer/platform/keyscript.h"
 #include "viewer/platform/platform.h"
 
@@ -35,7 +36,7 @@ bool read_key_file(const std::string& path, std::string& text, std::string& erro
     error = failed ? "cannot read key file " + path : "key file " + path + " is larger than 1 MB";
     return false;
   }
-  text += content;
+  text += common::without_byte_order_mark(content);
   text += '\n';
   return true;
 }
