@@ -255,11 +255,12 @@ std::vector<Case> Cases() {
        {{"pair.vf", kBlackPair}, {"e.em", "\xEF\xBB" "1 2 0.5\n"}}, gray, 0,
        kTolvaneRunning + Em("1: not two surface numbers and a value; line skipped") + kDone, "", tolvane_made, "",
        ""},
-      {"byte-order mark at the start of line 2", "Glarion",
-       {{"m.vs", "T  tri\n\xEF\xBB\xBF" "F 3\nV 1 0 0 0\nV 2 1 0 0\nV 3 1 1 0\nS 1 1 2 3 0 0 0 0.5 t\nE\n"}},
-       {"--check", "m.vs"}, 2, "",
-       "m.vs: error: No valid format line (F 2, F 3 or F 3a) in input file: m.vs\n"
-       "m.vs: 1 error, 0 warnings (reading stopped at a fatal error)\n",
+      {"geometry file starting with part of a byte-order mark, a whole one on line 3", "Glarion",
+       {{"m.vs", "\xEF\xBBT  tri\nF 3\n\xEF\xBB\xBF! corner\nV 1 0 0 0\nV 2 1 0 0\nV 3 1 1 0\n"
+                 "S 1 1 2 3 0 0 0 0.5 t\nE\n"}},
+       {"--check", "m.vs"}, 0, "",
+       "m.vs:1: warning: Undefined input identifier\nm.vs:3: warning: Undefined input identifier\n"
+       "m.vs: 0 errors, 2 warnings (3-D vertex form, 3 vertices, 1 surface)\n",
        {}, "", ""},
 
       // File names beyond those a program takes: the usage text, nothing read or written.
