@@ -1,10 +1,12 @@
 #include "toolsupport/TextNumbers.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace tools {
 namespace {
@@ -57,7 +59,50 @@ const char* ParseField(const char* first, const char* last, float& value) {
   return ptr;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Counts the digits at the front of `text` and removes them.
+std::size_t TakeDigits(std::string_view& text) {
+  std::size_t count = 0;
+  while (count < text.size() && IsDigit(text[count])) ++count;
+  text.remove_prefix(count);
+  return count;
+}
+
+template <class T>
+bool DecimalValueOf(std::string_view token, T& value) {
+  if (!IsDecimalToken(token)) return false;
+  const std::string text(token);
+  T parsed;
+  if constexpr (std::is_same_v<T, float>)
+    parsed = std::strtof(text.c_str(), nullptr);
+  else
+    parsed = std::strtod(text.c_str(), nullptr);
+  if (!std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
 }  // namespace
+
+bool IsDecimalToken(std::string_view token) {
+  if (!token.empty() && (token.front() == '+' || token.front() == '-')) token.remove_prefix(1);
+  std::size_t digits = TakeDigits(token);
+  if (!token.empty() && token.front() == '.') {
+    token.remove_prefix(1);
+    digits += TakeDigits(token);
+  }
+  if (digits == 0) return false;
+  if (!token.empty() && (token.front() == 'e' || token.front() == 'E')) {
+    token.remove_prefix(1);
+    if (!token.empty() && (token.front() == '+' || token.front() == '-')) token.remove_prefix(1);
+    if (TakeDigits(token) == 0) return false;
+  }
+  return token.empty();
+}
+
+bool DecimalValue(std::string_view token, double& value) { return DecimalValueOf(token, value); }
+bool DecimalValue(std::string_view token, float& value) { return DecimalValueOf(token, value); }
 
 TextNumbers::TextNumbers(FILE* stream) : stream_(stream), buffer_(BUFFER_BYTES) {}
 

@@ -3,9 +3,21 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace tools {
+
+// True when `token` is, as a whole, a number written in decimal: an optional sign, digits with an
+// optional point (a digit on at least one side of it), an optional exponent (e or E, an optional
+// sign, digits). No blank, no hexadecimal, no "inf" or "nan", nothing after the number.
+bool IsDecimalToken(std::string_view token);
+
+// The value of a decimal token (IsDecimalToken) that is finite in the precision it is kept in, as
+// strtod and strtof round it; false, `value` untouched, for any other text. The numbers that
+// options take on the command line.
+bool DecimalValue(std::string_view token, double& value);
+bool DecimalValue(std::string_view token, float& value);
 
 // Fields of this many characters or more are refused (not read in two parts).
 constexpr std::size_t TEXT_FIELD_LIMIT = 1 << 16;

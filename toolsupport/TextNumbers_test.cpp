@@ -166,5 +166,43 @@ TEST(TextNumbers, SkipLineAndFieldsAcrossBufferRefills) {
   EXPECT_EQ(want, values);
 }
 
+// The numbers of command-line options: a whole decimal token, finite in the precision it is kept
+// in, rounded as strtod and strtof round it; every other spelling strtod would read is refused.
+TEST(DecimalValue, TakesWholeFiniteDecimalTokensOnly) {
+  struct Case {
+    const char* token;
+    bool decimal;     // IsDecimalToken
+    double value;     // DecimalValue in double precision when decimal and finite
+    bool finite_float;
+  } cases[] = {
+      {"300", true, 300, true},        {"+2.5", true, 2.5, true},      {"-0", true, -0.0, true},
+      {"5.", true, 5, true},           {".5", true, 0.5, true},        {"3e2", true, 300, true},
+      {"3E+2", true, 300, true},       {"-1.5e-3", true, -1.5e-3, true}, {"1e39", true, 1e39, false},
+      {"1e-50", true, 1e-50, true},    {"007", true, 7, true},
+      {"", false, 0, false},           {"+", false, 0, false},         {".", false, 0, false},
+      {"-.e1", false, 0, false},       {"1e", false, 0, false},        {"1e+", false, 0, false},
+      {"e5", false, 0, false},         {"0x10", false, 0, false},      {"-0X1p3", false, 0, false},
+      {"inf", false, 0, false},        {"-Infinity", false, 0, false}, {"nan", false, 0, false},
+      {"nan(1)", false, 0, false},     {" 300", false, 0, false},      {"300 ", false, 0, false},
+      {"\t1", false, 0, false},        {"300K", false, 0, false},      {"3OO", false, 0, false},
+      {"0,5", false, 0, false},        {"1.2.3", false, 0, false},     {"+-1", false, 0, false},
+      {"1e2.5", false, 0, false},      {"1_000", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.token + "'");
+    EXPECT_EQ(c.decimal, IsDecimalToken(c.token));
+    double value = -7;
+    EXPECT_EQ(c.decimal, DecimalValue(c.token, value));
+    EXPECT_EQ(c.decimal ? c.value : -7, value);
+    float single = -7;
+    EXPECT_EQ(c.finite_float, DecimalValue(c.token, single));
+    EXPECT_EQ(c.finite_float ? std::strtof(c.token, nullptr) : -7.0f, single);
+  }
+  double huge = -7;
+  EXPECT_FALSE(DecimalValue("1e400", huge)) << "beyond double precision";
+  EXPECT_EQ(-7, huge);
+  EXPECT_TRUE(IsDecimalToken(std::string_view("12", 1))) << "the view ends the token, not a NUL";
+}
+
 }  // namespace
 }  // namespace tools

@@ -17,8 +17,8 @@ constexpr std::size_t RANGE_LINE_LIMIT = 65535;
 // (written as `token`) is refused, or an empty text when it is accepted.
 using ValueRule = std::string (*)(float value, std::string_view token);
 
-// A hexadecimal number ("0x10", "-0X1p3"): strtof reads it, but a value of these files, or a
-// temperature on the command line, is a decimal number.
+// A hexadecimal number ("0x10", "-0X1p3"): strtof reads it, but a value of these files is a
+// decimal number.
 bool IsHexadecimal(std::string_view token);
 
 // Sets values[first..last] for every line in file order (later lines override earlier ones); a

@@ -20,6 +20,7 @@
 #include "toolsupport/Message.h"
 #include "toolsupport/OptionValue.h"
 #include "toolsupport/ReadVF.h"
+#include "toolsupport/TextNumbers.h"
 #include "toolsupport/Texts.h"
 #include "toolsupport/Usage.h"
 
@@ -45,7 +46,8 @@ constexpr const char* kHelp =
     "Options:\n"
     "  --environment T   black surroundings at T kelvin take what each row of factors\n"
     "                    leaves open (1, or the emittance of a gray file, less the\n"
-    "                    row's sum); the table gains their line and the balance them\n"
+    "                    row's sum); the table gains their line and the balance them.\n"
+    "                    T is a decimal number (300, 2.7, 3e2), not below 0\n"
     "  --csv FILE        also write the table to FILE as comma-separated values\n"
     "  --help, -h        print this help and exit\n"
     "  --version         print the program name and version and exit\n"
@@ -73,14 +75,11 @@ struct FileNames {
   std::string vf, temperatures, out, csv;
 };
 
-// The --environment temperature: one number, with the temperature file's limits (not below
-// 0 K, fourth power within single precision). An empty text when it is usable, else why not.
+// The --environment temperature: one whole decimal number, with the temperature file's limits (not
+// below 0 K, fourth power within single precision). An empty text when it is usable, else why not.
 std::string KelvinProblem(const std::string& text, float& TK) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  const double value = std::strtod(begin, &end);
-  if (end == begin || *end != '\0' || !std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max() ||
-      tolvane::IsHexadecimal(text))
+  double value = 0;
+  if (!tools::DecimalValue(text, value) || std::fabs(value) > std::numeric_limits<float>::max())
     return "--environment needs a temperature in kelvin, not '" + text + "'";
   TK = static_cast<float>(value);
   const std::string problem = TemperatureProblem(TK, text);

@@ -179,6 +179,17 @@ TEST_F(Surroundings, RowsAboveTheirBoundAreReported) {
       << folder().Read("Caldris.log");
 }
 
+// The temperature in any decimal spelling: sign, point on either side, exponent with its sign.
+TEST_F(Surroundings, TemperatureInEveryDecimalSpelling) {
+  folder().Write("plate.vf", "PLATE BLACK 0 0 0 1\n2\n0.000000\n0.800\n");
+  folder().Write("plate.tk", "1 1 1000\n");
+  for (const char* spelling : {"300", "+300.", "3E2", ".3e+3", "3000e-1"}) {
+    const auto run = folder().Run(std::string("--environment ") + spelling + " plate.vf plate.tk heat.txt");
+    EXPECT_EQ(0, run.status) << spelling;
+    EXPECT_NE(std::string::npos, folder().Read("heat.txt").find(" surroundings    1.000   300.00 ")) << spelling;
+  }
+}
+
 TEST_F(Surroundings, OptionsWithoutAUsableValueStopBeforeAnything) {
   folder().Write("pair.vf", "PAIR BLACK 0 1 0 2\n1 1\n0 1\n1 0\n0.5 0.25\n");
   struct Case {
@@ -190,6 +201,12 @@ TEST_F(Surroundings, OptionsWithoutAUsableValueStopBeforeAnything) {
       {"--environment nan", "Caldris: --environment needs a temperature in kelvin, not 'nan'\n"},
       {"--environment 300K", "Caldris: --environment needs a temperature in kelvin, not '300K'\n"},
       {"--environment 0x12C", "Caldris: --environment needs a temperature in kelvin, not '0x12C'\n"},
+      {"--environment=-0x1p8", "Caldris: --environment needs a temperature in kelvin, not '-0x1p8'\n"},
+      {"--environment inf", "Caldris: --environment needs a temperature in kelvin, not 'inf'\n"},
+      {"--environment ' 300'", "Caldris: --environment needs a temperature in kelvin, not ' 300'\n"},
+      {"--environment '300 '", "Caldris: --environment needs a temperature in kelvin, not '300 '\n"},
+      {"--environment 3e", "Caldris: --environment needs a temperature in kelvin, not '3e'\n"},
+      {"--environment=", "Caldris: --environment needs a temperature in kelvin, not ''\n"},
       {"--environment=-1 pair.vf", "Caldris: --environment -1: negative temperature -1 K\n"},
       {"--environment 1e10", "Caldris: --environment 1e10: temperature 1e10 K too high: its fourth power exceeds "
                              "single precision\n"},

@@ -1,11 +1,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
-#include <type_traits>
 
 #include "common/byte_order_mark.h"
+#include "toolsupport/TextNumbers.h"
 #include "viewer/platform/keyscript.h"
 #include "viewer/platform/platform.h"
 
@@ -41,19 +40,13 @@ bool read_key_file(const std::string& path, std::string& text, std::string& erro
   return true;
 }
 
-// Three finite numbers X,Y,Z, each read in the precision it is kept in.
+// Three finite numbers X,Y,Z, each a whole decimal number read in the precision it is kept in.
 template <class T>
 bool parse_three(std::string_view text, std::array<T, 3>& values) {
-  std::string s(text);
-  const char* p = s.c_str();
   for (int i = 0; i < 3; ++i) {
-    char* end = nullptr;
-    if constexpr (std::is_same_v<T, float>)
-      values[i] = std::strtof(p, &end);
-    else
-      values[i] = std::strtod(p, &end);
-    if (end == p || *end != (i < 2 ? ',' : '\0') || !std::isfinite(values[i])) return false;
-    p = end + 1;
+    const std::size_t comma = i < 2 ? text.find(',') : text.size();
+    if (comma == std::string_view::npos || !tools::DecimalValue(text.substr(0, comma), values[i])) return false;
+    text.remove_prefix(i < 2 ? comma + 1 : comma);
   }
   return true;
 }
@@ -119,9 +112,8 @@ bool apply(Opt kind, const std::string& name, const std::string& value, std::str
       current.sequence_file = value;
       break;
     case Opt::Zoom: {
-      char* end = nullptr;
-      const double z = std::strtod(value.c_str(), &end);
-      if (value.empty() || *end != '\0' || !(z >= 1 && z <= kMaxZoom)) {
+      double z = 0;
+      if (!tools::DecimalValue(value, z) || !(z >= 1 && z <= kMaxZoom)) {
         error = name + " needs a magnification from 1 to 1000, not '" + value + "'";
         return false;
       }

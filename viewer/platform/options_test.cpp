@@ -52,8 +52,18 @@ TEST(Options, ExploreOptions) {
       {{"--zoom=1001"}, "--zoom needs a magnification from 1 to 1000, not '1001'"},
       {{"--zoom=2x"}, "--zoom needs a magnification from 1 to 1000, not '2x'"},
       {{"--zoom=nan"}, "--zoom needs a magnification from 1 to 1000, not 'nan'"},
+      {{"--zoom=0x10"}, "--zoom needs a magnification from 1 to 1000, not '0x10'"},
+      {{"--zoom=inf"}, "--zoom needs a magnification from 1 to 1000, not 'inf'"},
+      {{"--zoom", " 2"}, "--zoom needs a magnification from 1 to 1000, not ' 2'"},
+      {{"--zoom=2e"}, "--zoom needs a magnification from 1 to 1000, not '2e'"},
+      {{"--zoom="}, "--zoom needs a magnification from 1 to 1000, not ''"},
       {{"--centre=1,2"}, "--centre needs three numbers X,Y,Z, not '1,2'"},
       {{"--centre=1,2,inf"}, "--centre needs three numbers X,Y,Z, not '1,2,inf'"},
+      {{"--centre=0x10,0,0"}, "--centre needs three numbers X,Y,Z, not '0x10,0,0'"},
+      {{"--centre=1, 2,3"}, "--centre needs three numbers X,Y,Z, not '1, 2,3'"},
+      {{"--centre=1,2,3 "}, "--centre needs three numbers X,Y,Z, not '1,2,3 '"},
+      {{"--centre=1e400,0,0"}, "--centre needs three numbers X,Y,Z, not '1e400,0,0'"},
+      {{"--centre=1,,3"}, "--centre needs three numbers X,Y,Z, not '1,,3'"},
       {{"--colour=red"}, "--colour needs cosine, emittance, kind or flatness, not 'red'"},
       {{"--colour"}, "--colour needs a value"},
   };
@@ -61,6 +71,17 @@ TEST(Options, ExploreOptions) {
     EXPECT_FALSE(parse_options(c.args, error));
     EXPECT_EQ(c.error, error);
   }
+}
+
+// Every decimal spelling: sign, point on either side of the digits, exponent with its sign.
+TEST(Options, NumbersInEveryDecimalSpelling) {
+  std::vector<std::string> args{"--view=+1.,-.5e1,3E+0", "--zoom", "25e-1", "--centre=-0,1e-3,+7", "m.vs"};
+  std::string error;
+  ASSERT_TRUE(parse_options(args, error)) << error;
+  EXPECT_EQ(std::vector<std::string>{"m.vs"}, args);
+  EXPECT_EQ((std::array<float, 3>{1.0f, -5.0f, 3.0f}), *options().view_point);
+  EXPECT_EQ(2.5, options().zoom);
+  EXPECT_EQ((std::array<double, 3>{0, 1e-3, 7}), *options().centre);
 }
 
 TEST(Options, DefaultsAndImpliedHeadless) {
@@ -102,6 +123,12 @@ TEST(Options, Errors) {
       {{"--view", "a,2,3"}, "--view needs three numbers X,Y,Z, not 'a,2,3'"},
       {{"--view", "nan,0,1"}, "--view needs three numbers X,Y,Z, not 'nan,0,1'"},
       {{"--view=1,2,"}, "--view needs three numbers X,Y,Z, not '1,2,'"},
+      {{"--view=0x10,0,0"}, "--view needs three numbers X,Y,Z, not '0x10,0,0'"},
+      {{"--view=1,-0X1p3,0"}, "--view needs three numbers X,Y,Z, not '1,-0X1p3,0'"},
+      {{"--view=infinity,0,1"}, "--view needs three numbers X,Y,Z, not 'infinity,0,1'"},
+      {{"--view", " 1,2,3"}, "--view needs three numbers X,Y,Z, not ' 1,2,3'"},
+      {{"--view", "1,2,3x"}, "--view needs three numbers X,Y,Z, not '1,2,3x'"},
+      {{"--view=1e39,0,0"}, "--view needs three numbers X,Y,Z, not '1e39,0,0'"},
       {{"--view"}, "--view needs a value"},
       {{"--view=0,0,0"}, "--view point at the origin (0,0,0) not permitted: '0,0,0'"},
       {{"--view", "-0,0.0,0e3"}, "--view point at the origin (0,0,0) not permitted: '-0,0.0,0e3'"},
