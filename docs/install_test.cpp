@@ -3,7 +3,6 @@
 // viewer finds it from any working directory.
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include "docs/doc_test_support.h"
@@ -33,10 +32,14 @@ TEST_F(Install, LayoutAndMessageFileFoundFromAnyFolder) {
   for (const char* document : {"README.md", "FORMATS.md"}) {
     std::ifstream in(doc / document);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::regex link(R"(\]\(([^)#: ]+)(#[^)]*)?\))");
     int links = 0;
-    for (auto m = std::sregex_iterator(text.begin(), text.end(), link); m != std::sregex_iterator(); ++m, ++links)
-      EXPECT_TRUE(fs::exists(doc / (*m)[1].str())) << document << ": " << (*m)[1].str();
+    for (std::size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 2)) {
+      const std::size_t end = text.find_first_of(")#", at + 2);
+      const std::string target = text.substr(at + 2, end - at - 2);
+      if (target.empty() || target.find(':') != std::string::npos) continue;  // an anchor or a web address
+      ++links;
+      EXPECT_TRUE(fs::exists(doc / target)) << document << ": " << target;
+    }
     if (std::string(document) == "README.md") {
       EXPECT_GT(links, 0);
     }
