@@ -31,6 +31,10 @@ inline std::vector<BadVFFile> BadVFFiles() {
       {"a header that counts fewer surfaces than the file holds",
        "X Y 0 1 0 2\n1 1 1\n0 0.5 0.5\n0.5 0 0.5\n0.5 0.5 0\n0.9 0.9 0.9\n",
        "FATAL VF file in.vf has numbers after emittance 2, the last value for the 2 surfaces of its header\n"},
+      {"a header of 1 surface before the values of 2", "X Y 0 1 0 1\n1\n0\n0.5\n0.5\n",
+       "FATAL VF file in.vf has numbers after emittance 1, the last value for the 1 surface of its header\n"},
+      {"binary, 40 bytes for 1 surface", "ONE X 1 1 0 1" + std::string(17, ' ') + "\r\n" + std::string(8, '\0'),
+       "FATAL Binary VF file in.vf is 40 bytes, not 44 for 1 surface\n"},
       {"1e39 (beyond single precision) as a view factor", "X Y 0 1 0 2\n1 1\n0 1e39\n1 0\n0.5 0.5\n",
        "FATAL VF file in.vf: view factor (1,2) is not a finite single-precision number\n"},
   };

@@ -77,7 +77,7 @@ void CheckBinarySize(const std::string& path, const struct stat& st, int n) {
   if (!BinaryVFSizeIs(n, static_cast<unsigned long long>(st.st_size))) {
     Message(MSG_FATAL, __FILE__, __LINE__,
             {"Binary VF file ", path, " is ", SizeText(st), " bytes, not ", BinaryVFSizeText(n), " for ",
-             IntText(n), " surfaces"});
+             CountText(n, "surface", "surfaces")});
   }
 }
 
@@ -187,7 +187,7 @@ class Body {
     if (have > needed_)
       Fatal(__FILE__, __LINE__,
             {"VF file ", path_, " has numbers after emittance ", IntText(n_), ", the last value for the ",
-             IntText(n_), " surfaces of its header"});
+             CountText(n_, "surface", "surfaces"), " of its header"});
   }
 
   void ReadBinary() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace tools {
 namespace {
@@ -15,6 +16,13 @@ char real_slot[32];
 const std::chrono::steady_clock::time_point process_start = std::chrono::steady_clock::now();
 
 }  // namespace
+
+std::string CountText(long long count, std::string_view one, std::string_view many) {
+  std::string text = std::to_string(count);
+  text += ' ';
+  text.append(count == 1 ? one : many);
+  return text;
+}
 
 const char* IntText(long value) {
   char* slot = int_slots[next_int_slot];

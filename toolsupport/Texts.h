@@ -1,7 +1,13 @@
 // Number texts for messages and the elapsed-time clock.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace tools {
+
+// The count and the noun in the number it takes: "1 surface", "0 surfaces", "6 surfaces".
+std::string CountText(long long count, std::string_view one, std::string_view many);
 
 // "%ld" of value in the next of four rotating slots; valid until four further calls.
 const char* IntText(long value);

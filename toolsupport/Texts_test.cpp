@@ -23,6 +23,14 @@ TEST(IntText, FourRotatingSlots) {
   EXPECT_STREQ("-22", second);
 }
 
+TEST(CountText, NounInTheNumberTheCountTakes) {
+  EXPECT_EQ("1 surface", CountText(1, "surface", "surfaces"));
+  EXPECT_EQ("0 surfaces", CountText(0, "surface", "surfaces"));
+  EXPECT_EQ("2 vertices", CountText(2, "vertex", "vertices"));
+  EXPECT_EQ("-1 rows", CountText(-1, "row", "rows"));
+  EXPECT_EQ("2147483647 surfaces", CountText(2147483647, "surface", "surfaces"));
+}
+
 TEST(RealText, GConversionAtMinimumWidth) {
   struct Case {
     double value;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "toolsupport/Texts.h"
 #include "toolsupport/VFFile.h"
 
 namespace tools {
@@ -38,7 +39,7 @@ bool CheckSize(FILE* binary, int n, std::string& problem) {
   if (fstat(fileno(binary), &st) != 0) return true;  // not a plain file: short reads are caught later
   if (!S_ISREG(st.st_mode) || BinaryVFSizeIs(n, static_cast<unsigned long long>(st.st_size))) return true;
   problem = "Input file is " + std::to_string(static_cast<long long>(st.st_size)) + " bytes, not " +
-            BinaryVFSizeText(n) + " for " + std::to_string(n) + " surfaces.";
+            BinaryVFSizeText(n) + " for " + CountText(n, "surface", "surfaces") + ".";
   return false;
 }
 
@@ -115,7 +116,7 @@ ConvertResult ConvertBinaryToText(FILE* binary, FILE* text, std::string& problem
   // A plain file's size was checked beforehand; from a pipe, bytes beyond the last value are found here.
   if (result == ConvertResult::Done && std::fgetc(binary) != EOF) {
     problem = "Input file is longer than the " + BinaryVFSizeText(header.surface_count) + " bytes of its " +
-              std::to_string(header.surface_count) + " surfaces.";
+              CountText(header.surface_count, "surface", "surfaces") + ".";
     return ConvertResult::BadSize;
   }
   return result;

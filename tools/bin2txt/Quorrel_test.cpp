@@ -142,6 +142,8 @@ TEST(Quorrel, RefusesFilesItCannotConvertAndKeepsTheOldOutput) {
       {"short.vf", good.substr(0, 63), "Input file is 63 bytes, not 64 for 2 surfaces.\n"},
       {"long.vf", good + good.substr(32, 4), "Input file is 68 bytes, not 64 for 2 surfaces.\n"},
       {"headeronly.vf", header2, "Input file is 32 bytes, not 64 for 2 surfaces.\n"},
+      {"one.vf", std::string("ONE X 1 0 0 1").append(17, ' ') + "\r\n" + std::string(8, '\0'),
+       "Input file is 40 bytes, not 44 for 1 surface.\n"},
       {"zero.vf", std::string("NONE X 1 0 0 0").append(16, ' ') + "\r\n",
        "Input file has no surfaces (surface count 0).\n"},
       {"negative.vf", std::string("NONE X 1 0 0 -3").append(15, ' ') + "\r\n",
@@ -232,8 +234,8 @@ TEST(Convert, PipeLongerThanItsHeaderSaysIsRefused) {
     std::string problem;
   } cases[] = {
       {one, ConvertResult::Done, ""},
-      {one + "x", ConvertResult::BadSize, "Input file is longer than the 44 bytes of its 1 surfaces."},
-      {one + one, ConvertResult::BadSize, "Input file is longer than the 44 bytes of its 1 surfaces."},
+      {one + "x", ConvertResult::BadSize, "Input file is longer than the 44 bytes of its 1 surface."},
+      {one + one, ConvertResult::BadSize, "Input file is longer than the 44 bytes of its 1 surface."},
   };
   for (const Case& c : cases) {
     int ends[2];

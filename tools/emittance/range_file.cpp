@@ -166,7 +166,8 @@ void ReadRangeFile(const std::string& path, std::string_view kind, int n, float*
                                             : "surfaces " + std::to_string(low) + " to " + std::to_string(high) + " are";
       tools::Message(tools::MSG_WARNING, module, __LINE__,
                      {" In ", kind, " ", path, ", line ", tools::IntText(number), ": ", range, " beyond the ",
-                      tools::IntText(n), " surfaces of the VF file; taken as surface ", tools::IntText(n)});
+                      tools::CountText(n, "surface", "surfaces"), " of the VF file; taken as surface ",
+                      tools::IntText(n)});
     }
     first = std::min(first, n);
     last = std::min(last, n);

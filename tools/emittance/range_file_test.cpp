@@ -92,6 +92,16 @@ TEST(ReadRangeFile, ARangeBeyondTheSurfacesIsNamed) {
                 ", line 3: surfaces 5 to 9 are beyond the 3 surfaces of the VF file; taken as surface 3\n",
             testing::internal::GetCapturedStderr());
   EXPECT_EQ((std::vector<float>{0.5f, 0.2f, 0.2f, 0.9f}), values);
+
+  values.assign(2, 0.5f);
+  testing::internal::CaptureStderr();
+  ReadRangeFile(file.path, "emittance file", 1, values.data(), "Tolvane");
+  EXPECT_EQ("WARNING  In emittance file " + file.path +
+                ", line 2: surface 4 is beyond the 1 surface of the VF file; taken as surface 1\n"
+                "WARNING  In emittance file " + file.path +
+                ", line 3: surfaces 5 to 9 are beyond the 1 surface of the VF file; taken as surface 1\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ((std::vector<float>{0.5f, 0.9f}), values);
 }
 
 // The reader ends on a stream that never ends a line; the file of the caller's rule is not

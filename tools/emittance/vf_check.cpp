@@ -107,14 +107,10 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-std::string Count(int count, const char* one, const char* many) {
-  return Format("%d %s", count, count == 1 ? one : many);
-}
-
 void AddReason(std::string& reasons, int count, const char* one, const char* many) {
   if (count == 0) return;
   if (!reasons.empty()) reasons += ", ";
-  reasons += Count(count, one, many);
+  reasons += tools::CountText(count, one, many);
 }
 
 std::string Verdict(const CheckFindings& c) {

@@ -126,7 +126,8 @@ class Parser {
       rows.push_back(cells_of(line));
       if (static_cast<int>(rows.back().size()) != m.width)
         throw Failure{"the line holds " + std::to_string(rows.back().size()) +
-                      " cells, the width is " + std::to_string(m.width)};
+                      (rows.back().size() == 1 ? " cell" : " cells") + ", the width is " +
+                      std::to_string(m.width)};
     }
     return static_cast<int>(rows.size());
   }

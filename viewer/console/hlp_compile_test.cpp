@@ -51,6 +51,7 @@ TEST(HlpCompile, LayoutErrorsNameTheLine) {
       {"message 6 width 256\n", "line 1: the width must be a number from 1 to 255"},
       {"message 6 width 4\ntext\n|abcd|\n|abc|\nend\n", "line 4: the line holds 3 cells, the width is 4"},
       {"message 6 width 4\ntext\n|abcd|\n|abcde|\nend\n", "line 4: the line holds 5 cells, the width is 4"},
+      {"message 6 width 4\ntext\n|abcd|\n|a|\nend\n", "line 4: the line holds 1 cell, the width is 4"},
       {"message 6 width 2\ntext\n|é.|\nend\n", "line 3: a character that has no glyph"},
       {"message 6 width 2\ntext\n|a\t|\nend\n", "line 3: a character that has no glyph"},
       {"message 6 width 2\ntext\n|ab\nend\n", "line 3: a block line must be \"|\" cells \"|\""},
