@@ -1,5 +1,6 @@
 #include "toolsupport/VFFile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -164,16 +165,25 @@ std::string NonFiniteVFValueText(std::string_view path, int n, long long v) {
   return text;
 }
 
-// A first pass without branches, which the compiler vectorises: almost every block holds no such
-// value, and only one that does is searched for it.
+// NaN and infinity are the values whose magnitude bits are those of infinity or above. Chunks of
+// 256 values are scanned for the largest magnitude in eight lanes, without a branch, which the
+// compiler turns into vector instructions; only the chunk that holds such a value is searched.
 std::size_t FirstNonFinite(const float* values, std::size_t count) {
-  constexpr std::uint32_t EXPONENT = 0x7f800000u;  // all ones in NaN and infinity only
-  std::uint32_t any = 0;
-  for (std::size_t k = 0; k < count; ++k) any |= (std::bit_cast<std::uint32_t>(values[k]) & EXPONENT) == EXPONENT;
-  if (any == 0) return count;
+  constexpr std::uint32_t MAGNITUDE = 0x7fffffffu, INFINITY_BITS = 0x7f800000u;
+  constexpr std::size_t LANES = 8, CHUNK = 256;
   std::size_t k = 0;
-  while ((std::bit_cast<std::uint32_t>(values[k]) & EXPONENT) != EXPONENT) ++k;
-  return k;
+  for (; k + CHUNK <= count; k += CHUNK) {
+    std::uint32_t top[LANES] = {};
+    for (std::size_t c = 0; c < CHUNK; c += LANES) {
+      std::uint32_t bits[LANES];
+      std::memcpy(bits, values + k + c, sizeof bits);
+      for (std::size_t l = 0; l < LANES; ++l) top[l] = std::max(top[l], bits[l] & MAGNITUDE);
+    }
+    if (*std::max_element(top, top + LANES) >= INFINITY_BITS) break;
+  }
+  for (; k < count; ++k)
+    if ((std::bit_cast<std::uint32_t>(values[k]) & MAGNITUDE) >= INFINITY_BITS) return k;
+  return count;
 }
 
 bool BinaryVFSizeIs(int n, unsigned long long bytes) { return BinaryVFSize(n) == bytes; }

@@ -117,7 +117,7 @@ TEST(FloatsLE, RoundTripInLittleEndianBytes) {
 }
 
 // The first NaN or infinity of a block, against std::isfinite, for floats of every kind placed at
-// every position of blocks of several lengths (the vectorised pass and its tail).
+// every position of blocks of several lengths (whole chunks of 256 values and the tail).
 TEST(FirstNonFinite, FindsTheFirstNaNOrInfinityAnywhere) {
   std::vector<float> samples = {0.0f, -0.0f, 1e-45f, -std::numeric_limits<float>::max(),
                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
@@ -127,7 +127,7 @@ TEST(FirstNonFinite, FindsTheFirstNaNOrInfinityAnywhere) {
   std::mt19937 random(7);
   std::uniform_int_distribution<std::uint32_t> bits;
   for (int k = 0; k < 200; ++k) samples.push_back(std::bit_cast<float>(bits(random)));
-  for (std::size_t length : {1u, 3u, 8u, 17u, 64u}) {
+  for (std::size_t length : {1u, 3u, 8u, 17u, 256u, 300u, 513u}) {
     for (float sample : samples) {
       for (std::size_t at = 0; at < length; ++at) {
         std::vector<float> block(length, std::numeric_limits<float>::max());

@@ -96,8 +96,26 @@ void BM_Convert_Quorrel(benchmark::State& state) {
   if (Bytes(TempName(".plain")) != Bytes(TempName(".fast"))) state.SkipWithError("output differs from fprintf's");
 }
 
+// The check that every value is finite, alone, over as many blocks as the conversion checks: its
+// share of BM_Convert_Quorrel.
+void BM_Convert_FiniteCheckOnly(benchmark::State& state) {
+  std::mt19937 random(2);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<float> row(N);
+  for (float& value : row) value = unit(random);
+  for (auto _ : state) {
+    std::size_t found = 0;
+    for (int block = 0; block < N + 2; ++block) {
+      benchmark::DoNotOptimize(row.data());
+      found += tools::FirstNonFinite(row.data(), row.size());
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
 BENCHMARK(BM_Convert_PlainFprintf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Convert_Quorrel)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Convert_FiniteCheckOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
