@@ -263,15 +263,15 @@ std::vector<Case> Cases() {
        "m.vs: 0 errors, 2 warnings (3-D vertex form, 3 vertices, 1 surface)\n",
        {}, "", ""},
 
-      // Numbers of options are whole decimal numbers: 0x10 is not read as 16, nor " 300" as 300.
+      // Numbers of options are whole decimal numbers: 0x10 is not read as 16, nor "3 00" as 3.
       {"--view in hexadecimal", "Glarion", {{"room.vs", Example("Glarion-room.vs")}},
        {"--view=0x10,-3,2", "room.vs"}, 1, "Glarion: --view needs three numbers X,Y,Z, not '0x10,-3,2'\n", "", {},
        "", ""},
       {"--zoom of infinity", "Glarion", {{"room.vs", Example("Glarion-room.vs")}}, {"--zoom", "inf", "room.vs"}, 1,
        "Glarion: --zoom needs a magnification from 1 to 1000, not 'inf'\n", "", {}, "", ""},
-      {"--environment with a blank before it", "Caldris", {{"pair.vf", kGrayPair}, {"t.tk", "1 2 300\n"}},
-       {"--environment", " 300", "pair.vf", "t.tk", "heat.txt"}, 1,
-       "Caldris: --environment needs a temperature in kelvin, not ' 300'\n", "", {}, "", ""},
+      {"--environment with a blank inside", "Caldris", {{"pair.vf", kGrayPair}, {"t.tk", "1 2 300\n"}},
+       {"--environment", "3 00", "pair.vf", "t.tk", "heat.txt"}, 1,
+       "Caldris: --environment needs a temperature in kelvin, not '3 00'\n", "", {}, "", ""},
 
       // File names beyond those a program takes: the usage text, nothing read or written.
       {"Glarion with two geometry files", "Glarion", {{"room.vs", Example("Glarion-room.vs")}},

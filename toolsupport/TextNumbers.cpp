@@ -71,6 +71,9 @@ std::size_t TakeDigits(std::string_view& text) {
 
 template <class T>
 bool DecimalValueOf(std::string_view token, T& value) {
+  const std::size_t first = token.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  token = token.substr(first, token.find_last_not_of(" \t") + 1 - first);
   if (!IsDecimalToken(token)) return false;
   const std::string text(token);
   T parsed;

@@ -13,9 +13,9 @@ namespace tools {
 // sign, digits). No blank, no hexadecimal, no "inf" or "nan", nothing after the number.
 bool IsDecimalToken(std::string_view token);
 
-// The value of a decimal token (IsDecimalToken) that is finite in the precision it is kept in, as
-// strtod and strtof round it; false, `value` untouched, for any other text. The numbers that
-// options take on the command line.
+// The value of a decimal token (IsDecimalToken), blanks and tabs around it ignored, that is finite
+// in the precision it is kept in, as strtod and strtof round it; false, `value` untouched, for any
+// other text. The numbers that options take on the command line ("1, 2, 3" is three of them).
 bool DecimalValue(std::string_view token, double& value);
 bool DecimalValue(std::string_view token, float& value);
 

@@ -183,8 +183,7 @@ TEST(DecimalValue, TakesWholeFiniteDecimalTokensOnly) {
       {"-.e1", false, 0, false},       {"1e", false, 0, false},        {"1e+", false, 0, false},
       {"e5", false, 0, false},         {"0x10", false, 0, false},      {"-0X1p3", false, 0, false},
       {"inf", false, 0, false},        {"-Infinity", false, 0, false}, {"nan", false, 0, false},
-      {"nan(1)", false, 0, false},     {" 300", false, 0, false},      {"300 ", false, 0, false},
-      {"\t1", false, 0, false},        {"300K", false, 0, false},      {"3OO", false, 0, false},
+      {"nan(1)", false, 0, false},     {"300K", false, 0, false},      {"3OO", false, 0, false},
       {"0,5", false, 0, false},        {"1.2.3", false, 0, false},     {"+-1", false, 0, false},
       {"1e2.5", false, 0, false},      {"1_000", false, 0, false},
   };
@@ -202,6 +201,24 @@ TEST(DecimalValue, TakesWholeFiniteDecimalTokensOnly) {
   EXPECT_FALSE(DecimalValue("1e400", huge)) << "beyond double precision";
   EXPECT_EQ(-7, huge);
   EXPECT_TRUE(IsDecimalToken(std::string_view("12", 1))) << "the view ends the token, not a NUL";
+}
+
+// Blanks and tabs around an option's number are not part of it ("--view '1, 2, 3'"); inside it,
+// or with nothing else, they are no number.
+TEST(DecimalValue, IgnoresBlanksAroundTheNumber) {
+  for (const char* token : {" 300", "300 ", "\t300", "  300\t "}) {
+    SCOPED_TRACE(std::string("'") + token + "'");
+    EXPECT_FALSE(IsDecimalToken(token));
+    double value = -7;
+    EXPECT_TRUE(DecimalValue(token, value));
+    EXPECT_EQ(300, value);
+  }
+  for (const char* token : {" ", "\t", "3 00", "- 3", "300\n"}) {
+    SCOPED_TRACE(std::string("'") + token + "'");
+    float value = -7;
+    EXPECT_FALSE(DecimalValue(token, value));
+    EXPECT_EQ(-7, value);
+  }
 }
 
 }  // namespace

@@ -179,11 +179,12 @@ TEST_F(Surroundings, RowsAboveTheirBoundAreReported) {
       << folder().Read("Caldris.log");
 }
 
-// The temperature in any decimal spelling: sign, point on either side, exponent with its sign.
+// The temperature in any decimal spelling: sign, point on either side, exponent with its sign;
+// blanks around it.
 TEST_F(Surroundings, TemperatureInEveryDecimalSpelling) {
   folder().Write("plate.vf", "PLATE BLACK 0 0 0 1\n2\n0.000000\n0.800\n");
   folder().Write("plate.tk", "1 1 1000\n");
-  for (const char* spelling : {"300", "+300.", "3E2", ".3e+3", "3000e-1"}) {
+  for (const char* spelling : {"300", "+300.", "3E2", ".3e+3", "3000e-1", "' 300 '"}) {
     const auto run = folder().Run(std::string("--environment ") + spelling + " plate.vf plate.tk heat.txt");
     EXPECT_EQ(0, run.status) << spelling;
     EXPECT_NE(std::string::npos, folder().Read("heat.txt").find(" surroundings    1.000   300.00 ")) << spelling;
@@ -203,8 +204,7 @@ TEST_F(Surroundings, OptionsWithoutAUsableValueStopBeforeAnything) {
       {"--environment 0x12C", "Caldris: --environment needs a temperature in kelvin, not '0x12C'\n"},
       {"--environment=-0x1p8", "Caldris: --environment needs a temperature in kelvin, not '-0x1p8'\n"},
       {"--environment inf", "Caldris: --environment needs a temperature in kelvin, not 'inf'\n"},
-      {"--environment ' 300'", "Caldris: --environment needs a temperature in kelvin, not ' 300'\n"},
-      {"--environment '300 '", "Caldris: --environment needs a temperature in kelvin, not '300 '\n"},
+      {"--environment '3 00'", "Caldris: --environment needs a temperature in kelvin, not '3 00'\n"},
       {"--environment 3e", "Caldris: --environment needs a temperature in kelvin, not '3e'\n"},
       {"--environment=", "Caldris: --environment needs a temperature in kelvin, not ''\n"},
       {"--environment=-1 pair.vf", "Caldris: --environment -1: negative temperature -1 K\n"},

@@ -54,16 +54,15 @@ TEST(Options, ExploreOptions) {
       {{"--zoom=nan"}, "--zoom needs a magnification from 1 to 1000, not 'nan'"},
       {{"--zoom=0x10"}, "--zoom needs a magnification from 1 to 1000, not '0x10'"},
       {{"--zoom=inf"}, "--zoom needs a magnification from 1 to 1000, not 'inf'"},
-      {{"--zoom", " 2"}, "--zoom needs a magnification from 1 to 1000, not ' 2'"},
       {{"--zoom=2e"}, "--zoom needs a magnification from 1 to 1000, not '2e'"},
       {{"--zoom="}, "--zoom needs a magnification from 1 to 1000, not ''"},
       {{"--centre=1,2"}, "--centre needs three numbers X,Y,Z, not '1,2'"},
       {{"--centre=1,2,inf"}, "--centre needs three numbers X,Y,Z, not '1,2,inf'"},
       {{"--centre=0x10,0,0"}, "--centre needs three numbers X,Y,Z, not '0x10,0,0'"},
-      {{"--centre=1, 2,3"}, "--centre needs three numbers X,Y,Z, not '1, 2,3'"},
-      {{"--centre=1,2,3 "}, "--centre needs three numbers X,Y,Z, not '1,2,3 '"},
       {{"--centre=1e400,0,0"}, "--centre needs three numbers X,Y,Z, not '1e400,0,0'"},
       {{"--centre=1,,3"}, "--centre needs three numbers X,Y,Z, not '1,,3'"},
+      {{"--centre=1, ,3"}, "--centre needs three numbers X,Y,Z, not '1, ,3'"},
+      {{"--centre=1,2 3,3"}, "--centre needs three numbers X,Y,Z, not '1,2 3,3'"},
       {{"--colour=red"}, "--colour needs cosine, emittance, kind or flatness, not 'red'"},
       {{"--colour"}, "--colour needs a value"},
   };
@@ -82,6 +81,16 @@ TEST(Options, NumbersInEveryDecimalSpelling) {
   EXPECT_EQ((std::array<float, 3>{1.0f, -5.0f, 3.0f}), *options().view_point);
   EXPECT_EQ(2.5, options().zoom);
   EXPECT_EQ((std::array<double, 3>{0, 1e-3, 7}), *options().centre);
+}
+
+// Blanks around the numbers, as typed in quotes after the commas.
+TEST(Options, BlanksAroundTheNumbers) {
+  std::vector<std::string> args{"--view", "1, -2, 3", "--zoom= 2", "--centre", " 0.5 ,1,\t2 ", "m.vs"};
+  std::string error;
+  ASSERT_TRUE(parse_options(args, error)) << error;
+  EXPECT_EQ((std::array<float, 3>{1.0f, -2.0f, 3.0f}), *options().view_point);
+  EXPECT_EQ(2, options().zoom);
+  EXPECT_EQ((std::array<double, 3>{0.5, 1, 2}), *options().centre);
 }
 
 TEST(Options, DefaultsAndImpliedHeadless) {
@@ -126,7 +135,6 @@ TEST(Options, Errors) {
       {{"--view=0x10,0,0"}, "--view needs three numbers X,Y,Z, not '0x10,0,0'"},
       {{"--view=1,-0X1p3,0"}, "--view needs three numbers X,Y,Z, not '1,-0X1p3,0'"},
       {{"--view=infinity,0,1"}, "--view needs three numbers X,Y,Z, not 'infinity,0,1'"},
-      {{"--view", " 1,2,3"}, "--view needs three numbers X,Y,Z, not ' 1,2,3'"},
       {{"--view", "1,2,3x"}, "--view needs three numbers X,Y,Z, not '1,2,3x'"},
       {{"--view=1e39,0,0"}, "--view needs three numbers X,Y,Z, not '1e39,0,0'"},
       {{"--view"}, "--view needs a value"},
