@@ -125,11 +125,19 @@ void gr_message_window(int mode, const char* const labels[4], std::string_view m
   gr_set_cursor(SCREEN_COLS - 1, 0);
   vga_cell_background(COLOUR_WHITE);
   {
+    // A message that ends the run is not acknowledged for the script: the picture shows it.
     struct NoHooks {
       bool before = hooks_busy;
-      NoHooks() { hooks_busy = true; }
-      ~NoHooks() { hooks_busy = before; }
-    } no_hooks;
+      bool acknowledging = plat::acknowledgement_wait();
+      explicit NoHooks(bool ending) {
+        hooks_busy = true;
+        plat::set_acknowledgement_wait(!ending);
+      }
+      ~NoHooks() {
+        hooks_busy = before;
+        plat::set_acknowledgement_wait(acknowledging);
+      }
+    } no_hooks(mode == MSG_FATAL);
     gr_wait_key(0);
   }
   gr_close_window();

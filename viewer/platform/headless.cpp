@@ -74,7 +74,8 @@ class Headless final : public Driver {
  private:
   // Takes the pictures that are due and lets the time of wait steps pass
   // (not beyond the deadline), then queues the next key; when the script
-  // has run out, writes the final picture (once) and queues Ctrl-C.
+  // has run out, acknowledges a waiting message with Esc, or else writes the
+  // final picture (once) and queues Ctrl-C.
   void next_key(std::uint32_t deadline) {
     for (;;) {
       while (next_ < steps_.size() && steps_[next_].kind == ScriptStep::Kind::Shot)
@@ -97,6 +98,10 @@ class Headless final : public Driver {
     }
     if (next_ < steps_.size()) {
       queue_.push_back(static_cast<std::uint8_t>(steps_[next_++].code));
+      return;
+    }
+    if (!finished_ && acknowledgement_wait()) {
+      queue_.push_back(27);
       return;
     }
     if (!finished_ && !options().final_picture.empty()) shot(options().final_picture);

@@ -101,6 +101,13 @@ void tone(int hz, int ms) {
 }
 int tone_count() { return tones; }
 
+namespace {
+bool acknowledging = false;
+}  // namespace
+
+void set_acknowledgement_wait(bool waiting) { acknowledging = waiting; }
+bool acknowledgement_wait() { return acknowledging; }
+
 void report_picture_failure(const std::string& path, int error) {
   std::fprintf(stderr, "cannot write picture %s: %s\n", path.c_str(), std::strerror(error != 0 ? error : EIO));
   ++failed_pictures;

@@ -101,6 +101,14 @@ bool read_mouse(MouseEvent& event);
 // Drops the waiting mouse events.
 void flush_mouse();
 
+// The program waits for a message on the prompt line to be acknowledged (a
+// message that does not end the run). When the headless key script runs out
+// at such a wait, the message is acknowledged (Esc) and the run goes on to
+// the next wait, where the final picture is taken: a batch run over a model
+// that draws a message ends with the drawing, not with an empty drawing area.
+void set_acknowledgement_wait(bool waiting);
+bool acknowledgement_wait();
+
 // Clock: ticks of 1/100 s since open (virtual in the headless backend).
 std::uint32_t ticks();
 

@@ -283,6 +283,18 @@ TEST(Loop3DCycle, DrawnWithOneMessageAndQuitEndsNormally) {
     Picture drawn = read_picture(dir.file("drawn.png"));
     ASSERT_TRUE(drawn.ok());
     EXPECT_LT(drawing_area_count(drawn, 11), 528 * 464 * 95 / 100);
+
+    // A batch run whose script ends while the message waits: the message is acknowledged for it,
+    // and the final picture and the sequence file hold the drawing, as after Esc.
+    r = run_glarion(dir, {"--view", c.view, "--keys", kToDrawAll, "--picture", "end.png", "--sequence", "seq.txt",
+                          "scene.vs"});
+    EXPECT_EQ(0, r.status) << r.out << r.err;
+    EXPECT_EQ("", r.err);
+    Picture end = read_picture(dir.file("end.png"));
+    ASSERT_TRUE(end.ok());
+    EXPECT_EQ(drawing_area_count(drawn, 11), drawing_area_count(end, 11));
+    EXPECT_EQ(count_of(read_file(dir.file("GLARION.LOG")), " *** error *** "), 1);
+    EXPECT_FALSE(read_file(dir.file("seq.txt")).empty());
   }
 }
 
