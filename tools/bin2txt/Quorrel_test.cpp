@@ -207,15 +207,25 @@ TEST(Quorrel, OutputEqualsSaveVFTextForm) {
   FreeVector(area);
 }
 
+// A pipe's read end, as a stream, holding `bytes` (small enough for the pipe's buffer) and then its
+// end; nullptr when the pipe cannot be made.
+FILE* PipeOf(const std::string& bytes) {
+  int ends[2];
+  if (pipe(ends) != 0) return nullptr;
+  const bool written = write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  close(ends[1]);
+  if (!written) {
+    close(ends[0]);
+    return nullptr;
+  }
+  return fdopen(ends[0], "rb");
+}
+
 // From a pipe the size cannot be checked beforehand: a header with a huge count ends at the end of
 // the data with a clear line, and the buffer grows only with the values that arrive.
 TEST(Convert, PipeWithAHugeCountEndsInTheAreas) {
-  int ends[2];
-  ASSERT_EQ(0, pipe(ends));
-  std::string bytes = std::string("HUGE X 1 0 0 2147483647").append(7, ' ') + "\r\n" + std::string(40, '\0');
-  ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(ends[1], bytes.data(), bytes.size()));
-  close(ends[1]);
-  FILE* binary = fdopen(ends[0], "rb");
+  FILE* binary = PipeOf(std::string("HUGE X 1 0 0 2147483647").append(7, ' ') + "\r\n" + std::string(40, '\0'));
+  ASSERT_NE(nullptr, binary);
   TempDir dir;
   FILE* text = std::fopen(dir.File("out.txt").c_str(), "w");
   std::string problem;
@@ -238,11 +248,8 @@ TEST(Convert, PipeLongerThanItsHeaderSaysIsRefused) {
       {one + one, ConvertResult::BadSize, "Input file is longer than the 44 bytes of its 1 surface."},
   };
   for (const Case& c : cases) {
-    int ends[2];
-    ASSERT_EQ(0, pipe(ends));
-    ASSERT_EQ(static_cast<ssize_t>(c.bytes.size()), write(ends[1], c.bytes.data(), c.bytes.size()));
-    close(ends[1]);
-    FILE* binary = fdopen(ends[0], "rb");
+    FILE* binary = PipeOf(c.bytes);
+    ASSERT_NE(nullptr, binary);
     TempDir dir;
     FILE* text = std::fopen(dir.File("out.txt").c_str(), "w");
     std::string problem;
@@ -264,12 +271,8 @@ TEST(Quorrel, NonFiniteValueFromAPipeCreatesNoTextFile) {
   EXPECT_EQ(RUNNING + NotFinite("/dev/stdin", "view factor (2,1)"), run.err);
   EXPECT_EQ((std::vector<std::string>{"bad.vf"}), testing::EntryNames(dir.path()));
 
-  int ends[2];
-  ASSERT_EQ(0, pipe(ends));
-  const std::string bytes = Vf2With(4, NAN_BITS);
-  ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(ends[1], bytes.data(), bytes.size()));
-  close(ends[1]);
-  FILE* binary = fdopen(ends[0], "rb");
+  FILE* binary = PipeOf(Vf2With(4, NAN_BITS));
+  ASSERT_NE(nullptr, binary);
   FILE* text = std::fopen(dir.File("stream.txt").c_str(), "w");
   std::string problem;
   EXPECT_EQ(ConvertResult::NotFinite, ConvertBinaryToText(binary, text, problem, "pipe"));

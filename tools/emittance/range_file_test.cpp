@@ -82,26 +82,25 @@ TEST(ReadRangeFile, ABadLineIsReportedWithFileAndLine) {
 // A range wholly beyond the surfaces still sets the last one, as a number above n is n, with a
 // warning naming the line; a range that only reaches beyond them is the usual "up to the last".
 TEST(ReadRangeFile, ARangeBeyondTheSurfacesIsNamed) {
-  std::vector<float> values(4, 0.5f);
   const TemporaryText file("1 99 0.2\n4 4 0.4\n9 5 0.9\n");
-  testing::internal::CaptureStderr();
-  ReadRangeFile(file.path, "emittance file", 3, values.data(), "Tolvane");
-  EXPECT_EQ("WARNING  In emittance file " + file.path +
-                ", line 2: surface 4 is beyond the 3 surfaces of the VF file; taken as surface 3\n"
-                "WARNING  In emittance file " + file.path +
-                ", line 3: surfaces 5 to 9 are beyond the 3 surfaces of the VF file; taken as surface 3\n",
-            testing::internal::GetCapturedStderr());
-  EXPECT_EQ((std::vector<float>{0.5f, 0.2f, 0.2f, 0.9f}), values);
-
-  values.assign(2, 0.5f);
-  testing::internal::CaptureStderr();
-  ReadRangeFile(file.path, "emittance file", 1, values.data(), "Tolvane");
-  EXPECT_EQ("WARNING  In emittance file " + file.path +
-                ", line 2: surface 4 is beyond the 1 surface of the VF file; taken as surface 1\n"
-                "WARNING  In emittance file " + file.path +
-                ", line 3: surfaces 5 to 9 are beyond the 1 surface of the VF file; taken as surface 1\n",
-            testing::internal::GetCapturedStderr());
-  EXPECT_EQ((std::vector<float>{0.5f, 0.9f}), values);
+  struct Case {
+    int n;
+    const char* surfaces;  // "the 3 surfaces", in the singular for one
+    std::vector<float> values;
+  } cases[] = {{3, "3 surfaces", {0.5f, 0.2f, 0.2f, 0.9f}}, {1, "1 surface", {0.5f, 0.9f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    std::vector<float> values(c.n + 1, 0.5f);
+    const std::string last = std::to_string(c.n);
+    testing::internal::CaptureStderr();
+    ReadRangeFile(file.path, "emittance file", c.n, values.data(), "Tolvane");
+    EXPECT_EQ("WARNING  In emittance file " + file.path + ", line 2: surface 4 is beyond the " + c.surfaces +
+                  " of the VF file; taken as surface " + last + "\n" + "WARNING  In emittance file " + file.path +
+                  ", line 3: surfaces 5 to 9 are beyond the " + c.surfaces + " of the VF file; taken as surface " +
+                  last + "\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_EQ(c.values, values);
+  }
 }
 
 // The reader ends on a stream that never ends a line; the file of the caller's rule is not
