@@ -207,32 +207,31 @@ TEST(Quorrel, OutputEqualsSaveVFTextForm) {
   FreeVector(area);
 }
 
-// A pipe's read end, as a stream, holding `bytes` (small enough for the pipe's buffer) and then its
-// end; nullptr when the pipe cannot be made.
-FILE* PipeOf(const std::string& bytes) {
+// Converts `bytes`, arriving through a pipe (small enough for its buffer), into the text file at
+// `path`; `problem` receives the converter's lines.
+ConvertResult ConvertFromPipe(const std::string& bytes, const std::string& path, std::string& problem) {
   int ends[2];
-  if (pipe(ends) != 0) return nullptr;
+  if (pipe(ends) != 0) return ConvertResult::ReadFailed;
   const bool written = write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   close(ends[1]);
-  if (!written) {
-    close(ends[0]);
-    return nullptr;
-  }
-  return fdopen(ends[0], "rb");
+  FILE* binary = fdopen(ends[0], "rb");
+  FILE* text = std::fopen(path.c_str(), "w");
+  const ConvertResult result = written && binary && text ? ConvertBinaryToText(binary, text, problem, "pipe")
+                                                         : ConvertResult::ReadFailed;
+  if (text) std::fclose(text);
+  if (binary) std::fclose(binary);
+  return result;
 }
 
 // From a pipe the size cannot be checked beforehand: a header with a huge count ends at the end of
 // the data with a clear line, and the buffer grows only with the values that arrive.
 TEST(Convert, PipeWithAHugeCountEndsInTheAreas) {
-  FILE* binary = PipeOf(std::string("HUGE X 1 0 0 2147483647").append(7, ' ') + "\r\n" + std::string(40, '\0'));
-  ASSERT_NE(nullptr, binary);
   TempDir dir;
-  FILE* text = std::fopen(dir.File("out.txt").c_str(), "w");
   std::string problem;
-  EXPECT_EQ(ConvertResult::ReadFailed, ConvertBinaryToText(binary, text, problem, "pipe"));
+  EXPECT_EQ(ConvertResult::ReadFailed,
+            ConvertFromPipe(std::string("HUGE X 1 0 0 2147483647").append(7, ' ') + "\r\n" + std::string(40, '\0'),
+                            dir.File("out.txt"), problem));
   EXPECT_EQ("Input file ends in the areas.", problem);
-  std::fclose(text);
-  std::fclose(binary);
 }
 
 // From a pipe, bytes after the last value make the file as wrong as a plain file of that size.
@@ -248,15 +247,10 @@ TEST(Convert, PipeLongerThanItsHeaderSaysIsRefused) {
       {one + one, ConvertResult::BadSize, "Input file is longer than the 44 bytes of its 1 surface."},
   };
   for (const Case& c : cases) {
-    FILE* binary = PipeOf(c.bytes);
-    ASSERT_NE(nullptr, binary);
     TempDir dir;
-    FILE* text = std::fopen(dir.File("out.txt").c_str(), "w");
     std::string problem;
-    EXPECT_EQ(c.result, ConvertBinaryToText(binary, text, problem, "pipe")) << c.bytes.size();
+    EXPECT_EQ(c.result, ConvertFromPipe(c.bytes, dir.File("out.txt"), problem)) << c.bytes.size();
     EXPECT_EQ(c.problem, problem);
-    std::fclose(text);
-    std::fclose(binary);
   }
 }
 
@@ -271,14 +265,9 @@ TEST(Quorrel, NonFiniteValueFromAPipeCreatesNoTextFile) {
   EXPECT_EQ(RUNNING + NotFinite("/dev/stdin", "view factor (2,1)"), run.err);
   EXPECT_EQ((std::vector<std::string>{"bad.vf"}), testing::EntryNames(dir.path()));
 
-  FILE* binary = PipeOf(Vf2With(4, NAN_BITS));
-  ASSERT_NE(nullptr, binary);
-  FILE* text = std::fopen(dir.File("stream.txt").c_str(), "w");
   std::string problem;
-  EXPECT_EQ(ConvertResult::NotFinite, ConvertBinaryToText(binary, text, problem, "pipe"));
+  EXPECT_EQ(ConvertResult::NotFinite, ConvertFromPipe(Vf2With(4, NAN_BITS), dir.File("stream.txt"), problem));
   EXPECT_EQ("VF file pipe: view factor (2,1) is not a finite single-precision number.", problem);
-  std::fclose(text);
-  std::fclose(binary);
   EXPECT_EQ("ENCL RUN1 0 1 0 2             \n2 0.5\n0.000000 0.200000\n", ReadBytes(dir.File("stream.txt")))
       << "the lines before the refused one, and nothing of it";
 }
