@@ -19,7 +19,7 @@ xvfb_start
 # Waits (bounded) until the output has at least $2 lines matching $1.
 wait_lines() {
   for _ in $(seq 300); do
-    [ "$(grep -c "$1" out.txt)" -ge "$2" ] && return 0
+    [ "$(grep -c "$1" out.txt 2>/dev/null)" -ge "$2" ] 2>/dev/null && return 0
     kill -0 "$program" 2>/dev/null || break
     sleep 0.1
   done
@@ -106,6 +106,9 @@ program=
 [ "$(tail -1 out.txt)" = "key 3" ] || fail "Ctrl-C did not arrive as key 3"
 
 # A request to quit (here SIGTERM, as a window close) also arrives as Ctrl-C.
+# The first run's lines go first: the shell empties out.txt only once the new
+# process is under way, and its "ready" would let the signal come too early.
+rm -f out.txt
 "$prog" >out.txt 2>err.txt &
 program=$!
 wait_lines '^ready$' 1
