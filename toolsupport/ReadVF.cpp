@@ -156,21 +156,24 @@ class Body {
       if (pieces.empty()) Missing(have, "ends");
       ForEachPiece(static_cast<int>(pieces.size()), [&](int t) {
         parsed[t].values.clear();
-        parsed[t].result = TextNumbers::ParseAll(pieces[t].first, pieces[t].last, parsed[t].values);
+        parsed[t].result = TextNumbers::ParseAll(pieces[t].first, pieces[t].last, parsed[t].values, &parsed[t].stop);
       });
       // Values before the first field that is not a number, and where each piece's values go.
       std::vector<long long> base(pieces.size());
       long long end = have;
+      std::size_t bad_piece = 0;
       for (std::size_t t = 0; t < pieces.size() && !bad; ++t) {
         base[t] = end;
         end += static_cast<long long>(parsed[t].values.size());
         bad = parsed[t].result == TextNumbers::Result::NotANumber;
+        bad_piece = t;
       }
       const long long stored = std::min(end, needed_);
       StoreParallel(parsed, base, stored);
       have = end;
       ReportNonFinite(std::min(have, needed_));
       if (bad && have < needed_) Missing(have, "has no number");
+      if (bad && have == needed_) RefuseLastRunningOn(pieces[bad_piece], parsed[bad_piece].stop);
     }
     // A number after the last emittance: the file holds more surfaces than its header says, and
     // every value was read into the wrong place. Text that is no number ends the body.
@@ -226,11 +229,26 @@ class Body {
     const char* last;
   };
 
+  // Text that is no number after the last emittance ends the body, but not when the last
+  // emittance runs into it ("0,5" would be read as 0): that value is no number. A Ctrl-Z, the DOS
+  // end-of-file mark, may follow it directly.
+  void RefuseLastRunningOn(const Piece& piece, const char* stop) const {
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (stop <= piece.first || space(stop[-1]) || *stop == '\x1a') return;
+    const char* field = stop;
+    while (field > piece.first && !space(field[-1])) --field;
+    const char* field_end = stop;
+    while (field_end < piece.last && !space(*field_end)) ++field_end;
+    const std::string text(field, std::min<std::size_t>(field_end - field, 40));
+    Fatal(__FILE__, __LINE__, {"VF file ", path_, ": ", VFValueName(n_, needed_ - 1), " is not a number: \"", text, "\""});
+  }
+
   // The numbers of one piece. Each on a cache line of its own: the threads grow their vectors side
   // by side, and vector ends sharing a line made every value a cache miss on every thread.
   struct alignas(64) PieceValues {
     std::vector<float> values;
     TextNumbers::Result result = TextNumbers::Result::Number;
+    const char* stop = nullptr;  // where the text that is no number begins
   };
 
   // The text after the header line, handed out in chunks cut at white space into one piece per

@@ -225,6 +225,10 @@ TEST(ReadVFDeathTest, TheFirstFailureOnAnyNumberOfThreadsAndChunks) {
       {"long-field", "1 2 3\n0." + std::string(70000, '0') + "1 0 0\n", " has no number where view factor (1,1) should be"},
       {"glued", "1 2 3\n0.5-0.25 0\n0 0 0\n0 0 0\n1 1-1e40\n", ": emittance 3 is not a finite single-precision number"},
       {"emit-end", "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1" + pad, " ends where emittance 3 should be"},
+      // The last emittance running into text: no number, not 1 followed by text that is not read.
+      {"last-comma", "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1,5" + pad, ": emittance 3 is not a number: \"1,5\""},
+      {"last-word", "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 0.9x\n" + pad, ": emittance 3 is not a number: \"0.9x\""},
+      {"last-fortran", "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1.0D+00 2" + pad, ": emittance 3 is not a number: \"1.0D+00\""},
       // More values than the header's surfaces take: a wrong count, every value in the wrong place.
       {"surplus", "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1" + pad + "\n4\n",
        " has numbers after emittance 3, the last value for the 3 surfaces of its header"},
@@ -246,9 +250,10 @@ TEST(ReadVFDeathTest, TheFirstFailureOnAnyNumberOfThreadsAndChunks) {
       }
     }
   }
-  // Text that is no number after the last value ends the body; two non-finite rows of the binary
-  // form: the first.
+  // Text that is no number after the last value ends the body, also a Ctrl-Z right after it; two
+  // non-finite rows of the binary form: the first.
   WriteBytes(dir.File("tail.txt"), head + "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1" + pad + "\nword 5 nan\n");
+  WriteBytes(dir.File("ctrl-z.txt"), head + "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1\x1a" + pad);
   std::string bin = "ORDER TEST 1 1 0 3" + std::string(12, ' ') + "\r\n" + std::string(60, '\0');
   const char nan_bits[4] = {0, 0, '\xc0', '\x7f'};
   bin.replace(VF_HEADER_BYTES + 4 * 11, 4, nan_bits, 4);  // view factor (3,3)
@@ -256,6 +261,7 @@ TEST(ReadVFDeathTest, TheFirstFailureOnAnyNumberOfThreadsAndChunks) {
   WriteBytes(dir.File("two.bin"), bin);
   for (const Split& split : splits) {
     ReadSplit(dir.File("tail.txt"), split.threads, split.chunk);
+    ReadSplit(dir.File("ctrl-z.txt"), split.threads, split.chunk);
     EXPECT_EXIT(ReadSplit(dir.File("two.bin"), split.threads, split.chunk), ExitedWithCode(2),
                 "^FATAL VF file .*two.bin: view factor \\(2,2\\) is not a finite single-precision number\n$");
   }

@@ -156,19 +156,24 @@ TextNumbers::Result TextNumbers::Next(float& value) {
   return Result::Number;
 }
 
-TextNumbers::Result TextNumbers::ParseAll(const char* first, const char* last, std::vector<float>& values) {
+TextNumbers::Result TextNumbers::ParseAll(const char* first, const char* last, std::vector<float>& values,
+                                          const char** stop) {
   const char* p = first;
+  const auto not_a_number = [&] {
+    if (stop) *stop = p;
+    return Result::NotANumber;
+  };
   for (;;) {
     while (p < last && IsSpace(*p)) ++p;
     if (p == last) return Result::Number;
     const char* field_end = p;
     while (field_end < last && !IsSpace(*field_end)) ++field_end;
-    if (static_cast<std::size_t>(field_end - p) >= TEXT_FIELD_LIMIT) return Result::NotANumber;
+    if (static_cast<std::size_t>(field_end - p) >= TEXT_FIELD_LIMIT) return not_a_number();
     // Every number of the field: after a partial read the rest of the field is the next one.
     while (p < field_end) {
       float value;
       const char* end = ParseField(p, field_end, value);
-      if (!end) return Result::NotANumber;
+      if (!end) return not_a_number();
       values.push_back(value);
       p = end;
     }

@@ -37,8 +37,11 @@ class TextNumbers {
 
   // The numbers of text[first, last) appended to `values`, exactly as Next reads them from a stream
   // of these bytes; `last` must be the end of the data or lie at white space. Stops at the first
-  // field that is not a number: returns NotANumber then, else Number.
-  static Result ParseAll(const char* first, const char* last, std::vector<float>& values);
+  // field that is not a number: returns NotANumber then, else Number. `stop`, when given, then gets
+  // where the text that is no number begins: in the middle of a field when a number ran into it
+  // ("0,5" gives 0, then stops at ",5").
+  static Result ParseAll(const char* first, const char* last, std::vector<float>& values,
+                         const char** stop = nullptr);
 
  private:
   bool Fill();  // moves unread bytes to the front and reads more; false at end of stream
