@@ -79,6 +79,14 @@ TEST(PictureCheck, ModelFarFromTheOrigin) {
   check_scene(two_sided_fins(surveyed));
 }
 
+// At map coordinates (an easting near 512 km, a northing near 4012 km) a
+// float of the world's view space resolves a quarter of a metre, while the
+// model's own coordinates are exact there: its picture must still come out
+// as at the origin.
+TEST(PictureCheck, ModelAtMapCoordinates) {
+  check_scene(door_in_wall({"map coordinates", 1, {512000, 4012000, 0}}), "", 0.97);
+}
+
 // The 3-D vertex-form examples that come with the viewer.
 TEST(PictureCheck, ExampleModels) {
   for (const char* name : {"Glarion-room.vs", "Glarion-openroom.vs", "Glarion-louvres.vs"}) {

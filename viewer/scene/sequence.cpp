@@ -316,10 +316,13 @@ int compute_sequence(const ViewMatrix& M, const Vec3* xyz, Vec3* xyzt, ScreenPoi
                      SurfaceRecord3D* srf, std::int32_t* seq) {
   gr_status_text(" Computing surface display sequence.");
   // The order in the scene's own frame; the pixels (and XYZT) exactly as
-  // without it, from the view-space coordinates of the world origin.
+  // without it, from the view-space coordinates of the world origin, where
+  // those place the scene finely enough. Far from the origin for its size
+  // (map coordinates) they would not: the fitted picture, which a shift
+  // does not change, then comes from the scene's frame too.
   transform_vertices(_nvrt, M, xyz, xyzt, scene_frame);
   order_surfaces(srf, xyzt, seq);
-  transform_vertices(_nvrt, M, xyz, xyzt);
+  if (world_view_is_exact(scene_frame)) transform_vertices(_nvrt, M, xyz, xyzt);
   fit_to_area(AREA_DRAW, _nvrt, xyzt, pt);
   gr_status_text("");
   record_sequence(seq, _ntot);

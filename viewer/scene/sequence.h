@@ -15,7 +15,8 @@ namespace viewer {
 // Transforms the vertices for M relative to scene_frame's centre and orders
 // the surfaces into SEQ[1.._ntot] (SEQ[_ntot + 1] stays 0); then leaves XYZT
 // and the pixels PT as the plain transform and fit give them, so that the
-// frame changes no pixel. Shows the status text while it works, appends SEQ
+// frame changes no pixel, unless the plain transform would place the scene
+// coarsely (world_view_is_exact): then XYZT stays in the frame. Shows the status text while it works, appends SEQ
 // to the --sequence file when one was asked for, and returns 1: the position
 // in SEQ from which the caller draws next.
 int compute_sequence(const ViewMatrix& M, const Vec3* xyz, Vec3* xyzt, ScreenPoint* pt,

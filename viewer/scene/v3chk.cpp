@@ -266,7 +266,13 @@ SceneFrame measure_scene(const SurfaceRecord3D* srf, const Vec3* xyz) {
   f.size = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                      (hi[2] - lo[2]) * (hi[2] - lo[2]));
   f.tolerance = scene_tolerance(f.size, magnitude);
+  f.magnitude = magnitude;
   return f;
+}
+
+// Half a unit in the last place of a float of the scene's magnitude.
+bool world_view_is_exact(const SceneFrame& frame) {
+  return 0x1p-24 * frame.magnitude <= kShareOfSize * frame.size;
 }
 
 // Vertices that no surface uses are left out: they cannot hide anything.

@@ -34,6 +34,7 @@ struct SceneFrame {
   double cx = 0, cy = 0, cz = 0;  // centre of the box of the used vertices
   double size = 0;                // diagonal of that box
   double tolerance = 0;           // a distance at most this long counts as none
+  double magnitude = 0;           // largest |coordinate| of the used vertices
 };
 
 // The tolerance rule, the only one: a millionth of the scene's size, plus
@@ -42,6 +43,12 @@ struct SceneFrame {
 // input far from the origin is placed more finely than that).
 double scene_tolerance(double size, double magnitude);
 SceneFrame measure_scene(const SurfaceRecord3D* srf, const Vec3* xyz);
+
+// Whether single-precision view coordinates of the world origin's frame
+// place the scene within a millionth of its size: true near the origin,
+// false for a scene whose coordinates are large for its size (map
+// coordinates), whose picture must then come from its own frame.
+bool world_view_is_exact(const SceneFrame& frame);
 
 // The frame of the geometry read, set by classify_front_sides.
 extern SceneFrame scene_frame;
