@@ -72,6 +72,13 @@ TEST_F(Reader, EachBadRecordDrawsItsMessagesAndTheRunStopsOnceAtTheEnd) {
        {{MSG_ERROR, "getdat", "Improper first vertex:1"},
         {MSG_ERROR, "getdat", "Improper third vertex:1"},
         {MSG_ERROR, "getdat", "Improper fourth vertex:1"}, FIX}, EXIT_FATAL},
+      // Vertex 4 still holds zeros at the surface line: it would read as the
+      // first corner again (a false "invalid area") or pass without a word.
+      {"vertices defined after the surfaces that use them",
+       "F 3\nV 1 0 0 0\nV 2 1 0 0\nV 3 1 1 0\nS 1 1 2 3 4 0 0 0.5 a\nV 4 0 1 0\n"
+       "S 2 1 2 3 4 0 0 0.5 b\nO 3 2 3 5 0\nV 5 1 0 1\nE\n",
+       {{MSG_ERROR, "getdat", "Vertex 4 must be defined before surface 1"},
+        {MSG_ERROR, "getdat", "Vertex 5 must be defined before surface 3"}, FIX}, EXIT_FATAL},
       {"surface numbering",
        room("S 1  1 2 3 4  0 0  0.9  floor\nO 2  1 2 10 9\nS 3  5 6 7 8  0 0  0.8  patch\n"),
        {{MSG_ERROR, "getdat", "Obstruction surface out of sequence:2"},

@@ -115,6 +115,14 @@ void vertex_form_surface(SurfaceRecord3D* srf, const Vec3* xyz, char letter, Cou
   rec.nv = read_vertex_number(rec, 3, 0, n, valid) != 0 ? 4 : 3;
   if (letter != 'O') surface_tail(srf, rec, rec.nr);
   if (!valid || beyond) return;
+  // A vertex whose line comes later still holds zeros: the surface's plane,
+  // area and flatness would be computed from a wrong point without a word.
+  for (int k = 0; k < rec.nv; ++k)
+    if (rec.v[k] > c.vertices) {
+      error_msg(MSG_ERROR, "getdat", __LINE__, "Vertex ", int_text(rec.v[k]),
+                " must be defined before surface ", int_text(n), "");
+      return;
+    }
   Vec3 points[4];
   for (int k = 0; k < rec.nv; ++k) points[k] = xyz[rec.v[k]];
   surface_geometry(rec, points);
