@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "common/byte_order_mark.h"
 #include "tools/fixer/module.h"
@@ -10,6 +11,7 @@
 #include "tools/fixer/workfile.h"
 #include "toolsupport/Files.h"
 #include "toolsupport/Message.h"
+#include "toolsupport/Texts.h"
 #include "toolsupport/Usage.h"
 
 namespace fendrel {
@@ -91,6 +93,21 @@ void RewriteDataFile(const std::string& path, WorkFile& tmp, WorkFile& add, cons
                    {"No O, E or * line after the surfaces; added surfaces written at the end of ", path});
 }
 
+// A geometry file holds at most 32767 vertices and 32767 surfaces (its numbers are 16-bit
+// integers): a split that would pass either leaves the file as it is, since no reader could take
+// the rewritten one.
+void RefuseBeyondFileLimits(const FixState& state, const std::string& path) {
+  constexpr int MAX_RECORDS = 32767;
+  const long long surfaces = static_cast<long long>(state.next_surface) + state.nO;
+  const auto refuse = [&](long long count, std::string_view what) {
+    tools::Fatal(MODULE, __LINE__,
+                 {"Splitting gives ", std::to_string(count), " ", what, ", more than the ", tools::IntText(MAX_RECORDS), " a geometry file can hold; ",
+                  "data file not rewritten: ", path});
+  };
+  if (surfaces > MAX_RECORDS) refuse(surfaces, "surfaces");
+  if (state.next_vertex > MAX_RECORDS) refuse(state.next_vertex, "vertices");
+}
+
 }  // namespace
 
 int RunFendrel(int argc, char** argv) {
@@ -116,7 +133,10 @@ int RunFendrel(int argc, char** argv) {
   ReportDroppedCorners(state, AddedSurfaces(state) > 0 && tools::ErrorCount() == 0, tools::ErrorCount() > 0);
   if (tools::ErrorCount() > 0)
     tools::Fatal(MODULE, __LINE__, {"Errors found; data file not rewritten: ", path});
-  if (AddedSurfaces(state) > 0) RewriteDataFile(path, tmp, add, state, counts.byte_order_mark);
+  if (AddedSurfaces(state) > 0) {
+    RefuseBeyondFileLimits(state, path);
+    RewriteDataFile(path, tmp, add, state, counts.byte_order_mark);
+  }
   CloseWorkFile(tmp);
   CloseWorkFile(add);
   tools::CloseLog();

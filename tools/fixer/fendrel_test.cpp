@@ -231,6 +231,45 @@ TEST(Fendrel, BadRecordsAreFatalAndLeaveTheFileAlone) {
   }
 }
 
+// A geometry file holds at most 32767 surfaces (obstructions included) and 32767 vertices: a split
+// that would pass either is FATAL and leaves the file as it was; one that reaches the limit is written.
+TEST(Fendrel, SplitBeyondTheLimitsOfAGeometryFileLeavesTheFileAlone) {
+  struct Case {
+    int extra_vertices, warped, obstructions;
+    const char* n;
+    std::string last_line;  // of standard error; empty: the file is rewritten
+  } cases[] = {
+      {0, 8192, 0, "4", "FATAL Splitting gives 32768 surfaces, more than the 32767 a geometry file can hold; "
+                        "data file not rewritten: data.dat\n"},
+      {0, 16383, 2, "2", "FATAL Splitting gives 32768 surfaces, more than the 32767 a geometry file can hold; "
+                         "data file not rewritten: data.dat\n"},
+      {32756, 8, 0, "4", "FATAL Splitting gives 32768 vertices, more than the 32767 a geometry file can hold; "
+                         "data file not rewritten: data.dat\n"},
+      {0, 8191, 3, "4", ""},
+      {32755, 8, 0, "4", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = "T  limits\nF 3\nV 1 0 0 0\nV 2 1 0 0\nV 3 1 1 0.01\nV 4 0 1 0\n";
+    for (int v = 0; v < c.extra_vertices; ++v) text += "V " + std::to_string(5 + v) + " 2 2 2\n";
+    for (int k = 1; k <= c.warped; ++k) text += "S " + std::to_string(k) + " 1 2 3 4 0 0 0.9 w\n";
+    for (int k = 1; k <= c.obstructions; ++k) text += "O " + std::to_string(c.warped + k) + " 1 2 3 0\n";
+    text += "E\n";
+    Sandbox box;
+    WriteFile(box.Data(), text);
+    RunResult run = box.Fendrel({"data.dat", c.n});
+    const std::string last = run.error.substr(run.error.rfind('\n', run.error.size() - 2) + 1);
+    if (c.last_line.empty()) {
+      EXPECT_EQ(0, run.status) << c.warped << " warped: " << last;
+      EXPECT_NE(text, ReadFile(box.Data()));
+    } else {
+      EXPECT_EQ(2, run.status) << c.last_line;
+      EXPECT_EQ(c.last_line, last);
+      EXPECT_EQ(text, ReadFile(box.Data()));
+    }
+    EXPECT_EQ((std::vector<std::string>{"data.dat"}), FolderContents(box.work));
+  }
+}
+
 // The longest line read gets longer when it is re-spaced; the rewrite must still hold all of it
 // and every line after it.
 TEST(Fendrel, LongestSurfaceLineSurvivesTheRewrite) {
