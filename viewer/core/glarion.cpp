@@ -100,8 +100,9 @@ void set_input_name(const char* name) {
   input_name[n] = '\0';
 }
 
-// One word from standard input (up to white space); at most 127 characters
-// are kept, the rest of the word is dropped. False at the end of the input.
+// One word from standard input (up to white space, which stays unread); at
+// most 127 characters are kept, the rest of the word is dropped. False at
+// the end of the input.
 bool read_word(char* word) {
   int c = std::getchar();
   while (c != EOF && std::isspace(c)) c = std::getchar();
@@ -109,8 +110,17 @@ bool read_word(char* word) {
   int len = 0;
   for (; c != EOF && !std::isspace(c); c = std::getchar())
     if (len < TEXT_MAX) word[len++] = static_cast<char>(c);
+  if (c != EOF) std::ungetc(c, stdin);
   word[len] = '\0';
   return true;
+}
+
+// After a name that does not open, the rest of its line goes: the words
+// after a blank in a name ("my room.vs") are no answer to the next prompt,
+// which would otherwise open another file ("room.vs") without a word.
+void drop_rest_of_line() {
+  int c = std::getchar();
+  while (c != EOF && c != '\n') c = std::getchar();
 }
 
 // A folder opens for reading too, but only gives a read error later on: it
@@ -136,10 +146,12 @@ std::FILE* prompt_for_input() {
       program_exit(EXIT_USAGE);
     }
     if (reads_only_once(input_name)) {
+      drop_rest_of_line();
       std::printf("Error! Input file cannot be read a second time: %s\nTry again.\n", input_name);
       continue;
     }
     if (std::FILE* f = open_geometry(input_name)) return f;
+    drop_rest_of_line();
     std::printf("Error! Failed to open file: %s\nTry again.\n", input_name);
   }
 }

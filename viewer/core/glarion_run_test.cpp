@@ -167,6 +167,16 @@ TEST_F(GlarionRun, PromptAsksAgainForAWrongNameAndEndsWhenInputEnds) {
   EXPECT_EQ("Enter name of input file: Error! Failed to open file: nosuch.vs\nTry again.\n"
             "Enter name of input file: \nNo input file name: standard input ended.\n",
             r.out);
+  // A name with a blank is one word too: what follows the blank on that line
+  // is no answer to the next prompt, though a file of that name exists.
+  r = run({"--headless", "--keys", kQuit}, "my room.vs\n");
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("Enter name of input file: Error! Failed to open file: my\nTry again.\n"
+            "Enter name of input file: \nNo input file name: standard input ended.\n",
+            r.out);
+  r = run({"--headless", "--keys", kQuit}, "my room.vs\nroom.vs\n");
+  EXPECT_EQ(0, r.status);
+  EXPECT_NE(std::string::npos, r.log.find("Data:  room.vs\n"));
 }
 
 TEST_F(GlarionRun, LogOfANormalRunLineByLine) {
