@@ -18,6 +18,8 @@ namespace {
 constexpr double kListedRowError = 5e-7;
 // Half a unit in the sixth decimal: the rounding of each factor in the text form.
 constexpr double kSixDecimals = 5e-7;
+// Half a unit in the sixth significant digit, relative: the rounding of each area ("%g").
+constexpr double kSixDigits = 5e-6;
 
 // Keeps `list` ordered by decreasing key, at most CHECK_LISTED long; an equal key goes below the
 // items inserted before it (callers insert in file order).
@@ -82,15 +84,17 @@ void CheckRows(int n, const float* emit, float* const* F, CheckFindings& c) {
   c.rms_row_error = std::sqrt(squares / n);
 }
 
-// A pair counts beyond the six-decimal rounding of its two factors, and is off when its relative
-// error is also above CHECK_ROUNDING. Surfaces without a positive area are reported on their own.
+// A pair counts beyond what the text form's rounding gives a reciprocal pair, its two factors to
+// six decimals and its two areas to six digits, and is off when its relative error is also above
+// CHECK_ROUNDING. Surfaces without a positive area are reported on their own.
 void CheckReciprocity(int n, const float* area, float* const* F, CheckFindings& c) {
   tools::ForEachPairTiled(n, [&](int i, int j) {
     if (!(area[i] > 0 && area[j] > 0)) return;
     const double ij = static_cast<double>(area[i]) * F[i][j];
     const double ji = static_cast<double>(area[j]) * F[j][i];
     const double difference = std::fabs(ij - ji);
-    if (difference <= kSixDecimals * (static_cast<double>(area[i]) + area[j])) return;
+    const double rounding = kSixDecimals * (static_cast<double>(area[i]) + area[j]) + kSixDigits * (std::fabs(ij) + std::fabs(ji));
+    if (difference <= rounding) return;
     const double relative = difference / std::max(std::fabs(ij), std::fabs(ji));
     if (relative > CHECK_ROUNDING) ++c.pairs_off;
     tools::InsertTop(c.pair_list, PairFinding{i, j, ij, ji, relative}, CHECK_LISTED, PairBefore);

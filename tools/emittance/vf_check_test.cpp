@@ -321,6 +321,30 @@ TEST(CheckViewFactors, CountsEveryFaultAndListsTheTenWorst) {
   EXPECT_FALSE(PhysicallyPossible(c));
 }
 
+// A reciprocal pair written in the text form (areas "%g", factors "%.6f") is not reported, even when
+// the rounding of both factors and both areas adds up; a pair a little beyond that rounding is.
+TEST(CheckViewFactors, TheRoundingOfTheTextFormIsNoReciprocityError) {
+  struct Case {
+    float a1, a2, f12, f21;  // as written from 1.6972213, 1.6570351, 0.00078349985, 0.00080250116
+    int pairs_listed, pairs_off;
+  } cases[] = {
+      {1.69722f, 1.65704f, 0.000783f, 0.000803f, 0, 0},
+      {1.69722f, 1.65704f, 0.000783f, 0.000804f, 1, 1},
+      {1.0f, 1.0f, 0.100000f, 0.100001f, 0, 0},
+      {1.0f, 1.0f, 0.100000f, 0.100003f, 1, 0},  // beyond the rounding, within CHECK_ROUNDING
+  };
+  for (const Case& c : cases) {
+    Factors factors(2);
+    factors.area = {0, c.a1, c.a2};
+    factors.F[1][2] = c.f12;
+    factors.F[2][1] = c.f21;
+    const CheckFindings found =
+        CheckViewFactors(2, factors.area.data(), factors.emit.data(), factors.F.data(), false, false);
+    EXPECT_EQ(c.pairs_listed, static_cast<int>(found.pair_list.size())) << c.f12 << " " << c.f21;
+    EXPECT_EQ(c.pairs_off, found.pairs_off) << c.f12 << " " << c.f21;
+  }
+}
+
 // Pairs over several tiles of the visit: each pair is seen once, and the list is the one a plain
 // sort by relative error gives.
 TEST(CheckViewFactors, ListsTheLeastReciprocalPairsOverManyTiles) {
