@@ -172,8 +172,8 @@ class Body {
       StoreParallel(parsed, base, stored);
       have = end;
       ReportNonFinite(std::min(have, needed_));
+      if (bad && have <= needed_) RefuseRunningOn(pieces[bad_piece], parsed[bad_piece].stop, have - 1);
       if (bad && have < needed_) Missing(have, "has no number");
-      if (bad && have == needed_) RefuseLastRunningOn(pieces[bad_piece], parsed[bad_piece].stop);
     }
     // A number after the last emittance: the file holds more surfaces than its header says, and
     // every value was read into the wrong place. Text that is no number ends the body.
@@ -229,10 +229,11 @@ class Body {
     const char* last;
   };
 
-  // Text that is no number after the last emittance ends the body, but not when the last
-  // emittance runs into it ("0,5" would be read as 0): that value is no number. A Ctrl-Z, the DOS
-  // end-of-file mark, may follow it directly.
-  void RefuseLastRunningOn(const Piece& piece, const char* stop) const {
+  // A number that runs into text that is no number ("0,5" is read as 0, then ",5") is itself no
+  // number: value v, the last one read, is named with its field, rather than the place after it
+  // where the reading stopped, or nothing when v is the last emittance (text after the last
+  // emittance ends the body). A Ctrl-Z, the DOS end-of-file mark, may follow a number directly.
+  void RefuseRunningOn(const Piece& piece, const char* stop, long long v) {
     const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     if (stop <= piece.first || space(stop[-1]) || *stop == '\x1a') return;
     const char* field = stop;
@@ -240,7 +241,8 @@ class Body {
     const char* field_end = stop;
     while (field_end < piece.last && !space(*field_end)) ++field_end;
     const std::string text(field, std::min<std::size_t>(field_end - field, 40));
-    Fatal(__FILE__, __LINE__, {"VF file ", path_, ": ", VFValueName(n_, needed_ - 1), " is not a number: \"", text, "\""});
+    if (first_non_finite_ >= 0 && first_non_finite_ / n_ < v / n_) ReportNonFinite(first_non_finite_ / n_ * n_ + n_);
+    Fatal(__FILE__, __LINE__, {"VF file ", path_, ": ", VFValueName(n_, v), " is not a number: \"", text, "\""});
   }
 
   // The numbers of one piece. Each on a cache line of its own: the threads grow their vectors side

@@ -225,6 +225,14 @@ TEST(ReadVFDeathTest, TheFirstFailureOnAnyNumberOfThreadsAndChunks) {
       {"long-field", "1 2 3\n0." + std::string(70000, '0') + "1 0 0\n", " has no number where view factor (1,1) should be"},
       {"glued", "1 2 3\n0.5-0.25 0\n0 0 0\n0 0 0\n1 1-1e40\n", ": emittance 3 is not a finite single-precision number"},
       {"emit-end", "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1" + pad, " ends where emittance 3 should be"},
+      // A number running into text is no number: named itself, not the value after it, and a
+      // non-finite value of an earlier block first.
+      {"glued-row", "1 2 3\n0 1x 0\n0 0 0\n0 0 0\n1 1 1\n", ": view factor (1,2) is not a number: \"1x\""},
+      {"glued-fortran", "1 1.0D+00 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1\n", ": area 2 is not a number: \"1.0D+00\""},
+      {"glued-two", "1 2 3\n0 0 0\n0.5-0.25x 0\n0 0 0\n1 1 1\n", ": view factor (2,2) is not a number: \"0.5-0.25x\""},
+      {"nan-then-glued", "1 2 3\n0 nan 0\n0 0,5 0\n0 0 0\n1 1 1\n",
+       ": view factor (1,2) is not a finite single-precision number"},
+      {"nan-glued-same-row", "1 2 3\n0 0 0\nnan 0,5 0\n0 0 0\n1 1 1\n", ": view factor (2,2) is not a number: \"0,5\""},
       // The last emittance running into text: no number, not 1 followed by text that is not read.
       {"last-comma", "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1,5" + pad, ": emittance 3 is not a number: \"1,5\""},
       {"last-word", "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 0.9x\n" + pad, ": emittance 3 is not a number: \"0.9x\""},
