@@ -57,8 +57,16 @@ int QuorrelMain(int argc, char** argv) {
   std::fputs("\n Quorrel running...\n\n", stderr);
 
   std::string problem;
+  errno = 0;
   ConvertResult result = ConvertBinaryToText(binary, text, problem, binary_path);
+  const int write_error = errno != 0 ? errno : EIO;
   std::fclose(binary);
+  // A write that fails in the middle (a device or disk that fills) is named as one at the end is.
+  if (result == ConvertResult::WriteFailed) {
+    DiscardOutput(text);
+    std::fprintf(stderr, "Error! Failed to write: %s: %s\n", text_path.c_str(), std::strerror(write_error));
+    return 1;
+  }
   // The text file replaces an existing one only after a complete conversion.
   if (result != ConvertResult::Done) {
     DiscardOutput(text);

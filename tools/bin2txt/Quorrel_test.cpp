@@ -174,11 +174,19 @@ TEST(Quorrel, RefusesFilesItCannotConvertAndKeepsTheOldOutput) {
     EXPECT_EQ(1, testing::EntryCount(dir.path())) << "no temporary left by " << c.name;
   }
   std::remove(dir.File("out.txt").c_str());
-  // A text file that cannot be written is named with the reason.
+  // A text file that cannot be written is named with the reason, whether the write fails at the
+  // end or, for a text larger than the stream's buffer, in the middle of the body.
+  std::string large = "LARGE X 1 1 0 100";
+  large.resize(30, ' ');
+  large += "\r\n";
+  large.append(4 * 100 * 102, '\0');
   WriteBytes(dir.File("good.vf"), good);
-  auto run = RunProgram(QUORREL, {"good.vf", "/dev/full"}, "", dir);
-  EXPECT_EQ(1, run.status);
-  EXPECT_EQ(RUNNING + "Error! Failed to write: /dev/full: No space left on device\n", run.err);
+  WriteBytes(dir.File("large.vf"), large);
+  for (const char* name : {"good.vf", "large.vf"}) {
+    auto run = RunProgram(QUORREL, {name, "/dev/full"}, "", dir);
+    EXPECT_EQ(1, run.status) << name;
+    EXPECT_EQ(RUNNING + "Error! Failed to write: /dev/full: No space left on device\n", run.err) << name;
+  }
 }
 
 // Line for line what SaveVF writes in the text form for the same header fields and values.
