@@ -133,8 +133,9 @@ void FailedToOpen(const std::string& path) {
 // One try of a name in PromptOpen: true when it is settled (with `stream` set for the open form).
 bool TryName(const std::string& path, const char* mode, PromptForm form,
              std::initializer_list<std::string_view> inputs, FILE*& stream) {
+  // Not tried at all: "Failed to open" would send the user looking for a fault in a file that exists.
   if (path.size() > PATH_MAX_CHARS) {
-    FailedToOpen(path);
+    std::fprintf(stderr, "Error! File name longer than %zu characters: %s\nTry again.\n", PATH_MAX_CHARS, path.c_str());
     return false;
   }
   if (IsWriteMode(mode)) {

@@ -92,7 +92,36 @@ TEST(PromptOpen, OverlongAnswerIsRefusedWhole) {
   std::string console = GetCapturedStderr();
   EXPECT_EQ(dir.File("a"), path);
   // The name is refused whole (shown cut after one character too many); its tail is not a new answer.
-  EXPECT_EQ("Name: Error! Failed to open: " + std::string(PATH_MAX_CHARS + 1, 'z') + "\nTry again.\nName: ", console);
+  EXPECT_EQ("Name: Error! File name longer than 259 characters: " + std::string(PATH_MAX_CHARS + 1, 'z') +
+                "\nTry again.\nName: ",
+            console);
+}
+
+// A name longer than the tools take, given as an argument, is refused as too long even when the
+// file exists (it is never tried, so "Failed to open" would mislead), and asked for again; a name
+// of the longest length is taken.
+TEST(PromptOpen, NameLongerThanTheLimitIsRefusedAsTooLong) {
+  TempDir dir;
+  std::string folder = dir.path();
+  while (folder.size() < PATH_MAX_CHARS - 60) {
+    folder += "/" + std::string(50, 'd');
+    std::filesystem::create_directory(folder);
+  }
+  const std::string longest = folder + "/" + std::string(PATH_MAX_CHARS - folder.size() - 1, 'f');
+  const std::string longer = longest + "g";
+  ASSERT_EQ(PATH_MAX_CHARS, longest.size());
+  WriteBytes(longest, "x");
+  WriteBytes(longer, "x");
+  for (const char* mode : {"r", "w"}) {
+    FeedStdin(dir, longest);
+    std::string path = longer;
+    CaptureStderr();
+    FILE* stream = PromptOpen("Name", path, mode, *mode == 'r' ? PromptForm::Open : PromptForm::Check);
+    if (stream) std::fclose(stream);
+    EXPECT_EQ("Error! File name longer than 259 characters: " + longer + "\nTry again.\nName: ", GetCapturedStderr())
+        << mode;
+    EXPECT_EQ(longest, path) << mode;
+  }
 }
 
 TEST(PromptOpenDeathTest, EndOfInputAtPromptExitsWithStatus1) {
