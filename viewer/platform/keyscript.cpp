@@ -234,9 +234,13 @@ class Parser {
     return true;
   }
 
+  // A text ends on its own line: a line end before the closing quote (the
+  // end of a --keys value is one) is a quote left open, not a character.
   bool quoted() {
     const std::size_t start = pos_++;
     while (pos_ < text_.size() && text_[pos_] != '"') {
+      if (text_[pos_] == '\n' || text_[pos_] == '\r')
+        return fail("unterminated text", text_.substr(start, pos_ - start));
       char c = text_[pos_++];
       if (c == '\\' && pos_ < text_.size()) c = text_[pos_++];
       const unsigned char u = static_cast<unsigned char>(c);

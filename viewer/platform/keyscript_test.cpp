@@ -123,7 +123,9 @@ TEST(KeyScript, ErrorsNameTheStep) {
       {"#1x", "key script, step 1: unknown key '#1x'"},
       {"\"abc", "key script, step 1: unterminated text '\"abc'"},
       // The reason stays one line of printable text, however the step goes on.
-      {"\"ab\ncd\"", "key script, step 1: only printable characters in '\"ab\\x0A'"},
+      {"\"ab\ncd\"", "key script, step 1: unterminated text '\"ab'"},
+      {"\"ab\r\ncd\"", "key script, step 1: unterminated text '\"ab'"},
+      {"\"a\tb\"", "key script, step 1: only printable characters in '\"a\\x09'"},
       {"#2\x01", "key script, step 1: unknown key '#2\\x01'"},
       {"\"0123456789012345678901234567890123456789012345678901234567890123456789",
        "key script, step 1: unterminated text '\"01234567890123456789012345678901234567890123456789012345678...'"},

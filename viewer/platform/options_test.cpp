@@ -149,6 +149,8 @@ TEST(Options, Errors) {
       {{"--bogus"}, "unknown option --bogus"},
       {{"--keys-file", "/nonexistent/k"}, "cannot open key file /nonexistent/k"},
       {{"--keys", "Enter Bogus"}, "key script, step 2: unknown key 'Bogus'"},
+      // A quote left open at the end of the value (the scripts are joined line by line).
+      {{"--keys", "Tab \"abc"}, "key script, step 2: unterminated text '\"abc'"},
   };
   for (Case& c : cases) {
     std::string error;
