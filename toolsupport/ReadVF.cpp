@@ -232,14 +232,16 @@ class Body {
   // A number that runs into text that is no number ("0,5" is read as 0, then ",5") is itself no
   // number: value v, the last one read, is named with its field, rather than the place after it
   // where the reading stopped, or nothing when v is the last emittance (text after the last
-  // emittance ends the body). A Ctrl-Z, the DOS end-of-file mark, may follow a number directly.
+  // emittance ends the body). A control character may follow a number directly, as the Ctrl-Z of
+  // a DOS file or the NUL bytes that pad a file: that is no text, and the fields are taken as before.
   void RefuseRunningOn(const Piece& piece, const char* stop, long long v) {
     const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    if (stop <= piece.first || space(stop[-1]) || *stop == '\x1a') return;
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 127; };
+    if (stop <= piece.first || space(stop[-1]) || control(*stop)) return;
     const char* field = stop;
     while (field > piece.first && !space(field[-1])) --field;
     const char* field_end = stop;
-    while (field_end < piece.last && !space(*field_end)) ++field_end;
+    while (field_end < piece.last && !space(*field_end) && !control(*field_end)) ++field_end;
     const std::string text(field, std::min<std::size_t>(field_end - field, 40));
     if (first_non_finite_ >= 0 && first_non_finite_ / n_ < v / n_) ReportNonFinite(first_non_finite_ / n_ * n_ + n_);
     Fatal(__FILE__, __LINE__, {"VF file ", path_, ": ", VFValueName(n_, v), " is not a number: \"", text, "\""});

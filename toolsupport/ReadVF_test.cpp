@@ -232,6 +232,8 @@ TEST(ReadVFDeathTest, TheFirstFailureOnAnyNumberOfThreadsAndChunks) {
       {"glued-two", "1 2 3\n0 0 0\n0.5-0.25x 0\n0 0 0\n1 1 1\n", ": view factor (2,2) is not a number: \"0.5-0.25x\""},
       {"nan-then-glued", "1 2 3\n0 nan 0\n0 0,5 0\n0 0 0\n1 1 1\n",
        ": view factor (1,2) is not a finite single-precision number"},
+      {"glued-then-control", "1 2 3\n0 1x\x01 0\n0 0 0\n0 0 0\n1 1 1\n", ": view factor (1,2) is not a number: \"1x\""},
+      {"control-after-number", "1 2 3\n0 1\x01 0\n0 0 0\n0 0 0\n1 1 1\n", " has no number where view factor (1,3) should be"},
       {"nan-glued-same-row", "1 2 3\n0 0 0\nnan 0,5 0\n0 0 0\n1 1 1\n", ": view factor (2,2) is not a number: \"0,5\""},
       // The last emittance running into text: no number, not 1 followed by text that is not read.
       {"last-comma", "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1,5" + pad, ": emittance 3 is not a number: \"1,5\""},
@@ -262,6 +264,7 @@ TEST(ReadVFDeathTest, TheFirstFailureOnAnyNumberOfThreadsAndChunks) {
   // non-finite rows of the binary form: the first.
   WriteBytes(dir.File("tail.txt"), head + "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1" + pad + "\nword 5 nan\n");
   WriteBytes(dir.File("ctrl-z.txt"), head + "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1\x1a" + pad);
+  WriteBytes(dir.File("nul-padded.txt"), head + "1 2 3\n0 0 0\n0 0 0\n0 0 0\n1 1 1" + std::string(64, '\0'));
   std::string bin = "ORDER TEST 1 1 0 3" + std::string(12, ' ') + "\r\n" + std::string(60, '\0');
   const char nan_bits[4] = {0, 0, '\xc0', '\x7f'};
   bin.replace(VF_HEADER_BYTES + 4 * 11, 4, nan_bits, 4);  // view factor (3,3)
@@ -270,6 +273,7 @@ TEST(ReadVFDeathTest, TheFirstFailureOnAnyNumberOfThreadsAndChunks) {
   for (const Split& split : splits) {
     ReadSplit(dir.File("tail.txt"), split.threads, split.chunk);
     ReadSplit(dir.File("ctrl-z.txt"), split.threads, split.chunk);
+    ReadSplit(dir.File("nul-padded.txt"), split.threads, split.chunk);
     EXPECT_EXIT(ReadSplit(dir.File("two.bin"), split.threads, split.chunk), ExitedWithCode(2),
                 "^FATAL VF file .*two.bin: view factor \\(2,2\\) is not a finite single-precision number\n$");
   }
