@@ -192,8 +192,11 @@ void Line(Writer& out, const float* values, int n, VFLine kind) {
 
 }  // namespace
 
-void SaveVF(const std::string& path, std::string_view title1, std::string_view title2, int format, int enclosure,
-            int emittances_included, int n, const float* area, const float* emit, double* const* G, float* row) {
+namespace {
+
+// The header record, after the checks of CheckVFHeader.
+std::string HeaderRecord(const std::string& path, std::string_view title1, std::string_view title2, int format,
+                         int enclosure, int emittances_included, int n) {
   if (format != VF_TEXT && format != VF_BINARY) {
     Message(MSG_FATAL, __FILE__, __LINE__, {"Undefined format: ", IntText(format)});
   }
@@ -206,6 +209,19 @@ void SaveVF(const std::string& path, std::string_view title1, std::string_view t
     Message(MSG_FATAL, __FILE__, __LINE__,
             {"VF header titles must be words of at most 15 and 7 characters: ", path});
   }
+  return record;
+}
+
+}  // namespace
+
+void CheckVFHeader(const std::string& path, std::string_view title1, std::string_view title2, int format,
+                   int enclosure, int emittances_included, int n) {
+  HeaderRecord(path, title1, title2, format, enclosure, emittances_included, n);
+}
+
+void SaveVF(const std::string& path, std::string_view title1, std::string_view title2, int format, int enclosure,
+            int emittances_included, int n, const float* area, const float* emit, double* const* G, float* row) {
+  const std::string record = HeaderRecord(path, title1, title2, format, enclosure, emittances_included, n);
   bool binary = format == VF_BINARY;
   Writer out(path, binary ? "wb" : "w");
   out.text() = record + (binary ? "\r\n" : "\n");

@@ -182,6 +182,8 @@ int RunTolvane(int argc, char** argv) {
   if (h.emittances_included != 0)
     tools::Fatal(__FILE__, __LINE__, {" Emittances have already been included in the computed view factors"});
   const int n = h.surface_count;
+  // The output's header, as written after the computation: one it cannot hold ends the run now.
+  tools::CheckVFHeader(f.vf_out, h.title1, h.title2, h.format, h.enclosure, 1, n);
   double** G = tools::AllocLowerTriangle<double>(1, n, "AF");  // symmetric: G[i][j], j <= i
   float* area = tools::AllocVector<float>(1, n, "area");
   float* emit = tools::AllocVector<float>(1, n, "emit");

@@ -141,6 +141,10 @@ TEST_F(TolvaneRun, AFatalRunLeavesTheOutputAlone) {
       {"a surface of zero area", "X Y 0 1 0 2\n1 0\n0 1\n1 0\n0.5 0.5\n", "", "FATAL  Surface 2 has zero area\n"},
       {"zero area, open surfaces", "X Y 0 0 0 2\n0 1\n0 0.5\n0 0\n0.5 0.5\n", "", "FATAL  Surface 1 has zero area\n"},
       {"zero pivot", "X Y 0 0 0 1\n1\n2.0\n0.5\n", "", "FATAL Zero on the diagonal, row 1\n"},
+      // Read, but 31 characters when written: refused before the computation (whose zero pivot
+      // would otherwise come first).
+      {"a header the output cannot hold", "ABCDEFGHIJKLMNO ABCDEFG 0 0 0 1\n1\n2.0\n0.5\n", "",
+       "FATAL VF header fields do not fit in 30 characters: out.vf\n"},
   };
   for (const Case& c : cases) {
     folder().Write("in.vf", c.vf);
