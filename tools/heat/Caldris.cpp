@@ -53,6 +53,7 @@ constexpr const char* kHelp =
     "  --version         print the program name and version and exit\n"
     "  ?                 (first argument) print the short usage text, exit status 1\n"
     "  --                end of the options: the arguments after it are file names\n"
+    "A value follows as the next argument or after '='; given twice, the last counts.\n"
     "\n"
     "Writes the log Caldris.log in the program's folder, or in the current directory\n"
     "when that folder is not writable (a NOTE then says where, or that there is\n"

@@ -55,7 +55,7 @@ const char* const help_text =
     "A value follows as the next argument or after '='; --keys, --keys-file and\n"
     "--picture imply --headless. The numbers of --view, --zoom and --centre are\n"
     "decimal (2, -0.5, 1e3: sign, point, exponent; blanks around a number are\n"
-    "allowed); hexadecimal, inf and nan are refused.\n"
+    "allowed); hexadecimal, inf and nan are refused. An unknown option is refused.\n"
     "\n"
     "Files: GLARION.LOG (the log of the run) and GLARION.WDW (scratch) are written in\n"
     "the current directory. Where it cannot take them, the log goes to the folder\n"
