@@ -294,10 +294,7 @@ TEST(ExplorePicture, AnActionOnATypedViewPointLeavesTheFieldsPrompt) {
     SCOPED_TRACE(action);
     Picture p = run_picture(dir, m, typed + action, {});
     ASSERT_TRUE(p.ok());
-    int n = 0;
-    for (int y = 464; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) n += p.at(x, y) != plain.at(x, y);
-    EXPECT_EQ(0, n) << "prompt line pixels that differ";
+    EXPECT_EQ(0, differences(p, plain, kPromptRow)) << "prompt line pixels that differ";
   }
 }
 
