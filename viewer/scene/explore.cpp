@@ -45,15 +45,15 @@ bool corner_normal(const Vec3& p, const Vec3& q, const Vec3& r, D3& n) {
   return true;
 }
 
-// The area's pixel rectangle.
+// The drawing area's pixel rectangle, as a start and a size.
 struct Area {
   double left, top, width, height;
   double cx() const { return left + width / 2; }
   double cy() const { return top + height / 2; }
 };
 Area draw_area() {
-  const ScreenArea& a = screen_areas[AREA_DRAW];
-  return {8.0 * a.left, 8.0 * a.top, 8.0 * a.width, 16.0 * a.rows};
+  const ClipRect c = drawing_area();
+  return {1.0 * c.left, 1.0 * c.top, c.right - c.left + 1.0, c.bottom - c.top + 1.0};
 }
 
 // View-space x, y of a world point, through a vertex whose world and view
