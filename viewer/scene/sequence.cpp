@@ -150,24 +150,6 @@ class ConstraintStore {
   std::vector<std::int32_t> in_start_, in_first_;
 };
 
-// The pairwise stage's polygons (one per surface of LPOS, in the polygon
-// kernel) and what the pair rules read; alive until the sort is done, since
-// breaking a cycle weighs the constraints on it.
-struct PairStage {
-  const SurfaceRecord3D* srf;
-  const std::int32_t* lpos;
-  PairContext ctx;
-  std::vector<const Polygon*> polygons;
-
-  PairDecision decide(int k, int l, bool weigh) const {
-    return pair_order(ctx, srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l], weigh);
-  }
-  // The weight_rank of the constraint between a and b.
-  std::uint8_t rank(int a, int b) const {
-    return weight_rank(decide(std::max(a, b), std::min(a, b), true), scene_frame.size);
-  }
-};
-
 // Pairs met in sweep order, put back into the order of the all-pairs loop
 // (k ascending, then l) and named by surface number.
 std::vector<std::pair<int, int>> in_loop_order(std::vector<std::uint64_t>& keys,
@@ -278,9 +260,7 @@ void order_pairwise(SurfaceRecord3D* srf, const Vec3* xyzt, std::int32_t* seq, i
   // The polygon kernel lives for the pairwise stage and the sort.
   poly_kernel_create(scene_frame.tolerance);
   try {
-    PairStage stage{srf, lpos, {srf, xyzt, scene_frame.tolerance}, {}};
-    stage.polygons.resize(m + 1);
-    for (int k = 1; k <= m; ++k) stage.polygons[k] = surface_polygon(srf[lpos[k]], xyzt);
+    const PairStage stage(srf, xyzt, lpos, m);
     ConstraintStore store(m);
     pairwise_constraints(stage, m, store, broken);
     level_sort(store, m, stage, blocked, seq, place_fixed_groups(srf, seq), broken);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "viewer/core/misc.h"
+#include "viewer/scene/v3chk.h"
 
 namespace viewer {
 namespace {
@@ -287,6 +288,15 @@ PairDecision pair_order(const PairContext& ctx, const SurfaceRecord3D& C, const 
                                             : PairDecision{v.order, false, region->area};
   poly_free_list(region);
   return decision;
+}
+
+PairStage::PairStage(const SurfaceRecord3D* srf, const Vec3* xyzt, const std::int32_t* lpos, int m)
+    : srf(srf), lpos(lpos), ctx{srf, xyzt, scene_frame.tolerance}, polygons(m + 1) {
+  for (int k = 1; k <= m; ++k) polygons[k] = surface_polygon(srf[lpos[k]], xyzt);
+}
+
+std::uint8_t PairStage::rank(int a, int b) const {
+  return weight_rank(decide(std::max(a, b), std::min(a, b), true), scene_frame.size);
 }
 
 std::uint8_t weight_rank(const PairDecision& d, double size) {

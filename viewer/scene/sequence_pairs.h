@@ -66,6 +66,25 @@ bool boxes_intersect(const SurfaceRecord3D& a, const SurfaceRecord3D& c);
 PairDecision pair_order(const PairContext& ctx, const SurfaceRecord3D& C, const Polygon* pc,
                         const SurfaceRecord3D& A, const Polygon* pa, bool weigh = false);
 
+// The pairwise group's polygons (one per surface of lpos[1..m], made in the
+// polygon kernel, which has to outlive them) and what the pair rules read,
+// with the tolerance of scene_frame; kept until the sort is done, since
+// breaking a cycle weighs the constraints on it. Pairs are in pairwise
+// indices 1..m.
+struct PairStage {
+  PairStage(const SurfaceRecord3D* srf, const Vec3* xyzt, const std::int32_t* lpos, int m);
+  PairDecision decide(int k, int l, bool weigh = false) const {
+    return pair_order(ctx, srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l], weigh);
+  }
+  // The weight_rank of the constraint between a and b.
+  std::uint8_t rank(int a, int b) const;
+
+  const SurfaceRecord3D* srf;
+  const std::int32_t* lpos;
+  PairContext ctx;
+  std::vector<const Polygon*> polygons;
+};
+
 // The surfaces' base family: the surface at the root of its chain of bases.
 int base_family(const SurfaceRecord3D* srf, int s);
 // True when b lies on a (a is b's base, or its base's base, ...).

@@ -16,28 +16,14 @@ namespace {
 
 // D[a][b] = 2: LPOS[b] before LPOS[a]; 0: held in D[b][a]; 1: none. The
 // weight of a constraint is found again (weighed) when a cycle needs it.
-struct Pairs {
-  const SurfaceRecord3D* srf;
-  const std::int32_t* lpos;
-  PairContext ctx;
-  std::vector<const Polygon*> polygons;
-  std::uint8_t rank(int a, int b) const {
-    const int k = std::max(a, b), l = std::min(a, b);
-    return weight_rank(pair_order(ctx, srf[lpos[k]], polygons[k], srf[lpos[l]], polygons[l], true),
-                       scene_frame.size);
-  }
-};
-
-void all_pairs(const Pairs& pairs, int m, std::uint8_t** D,
+void all_pairs(const PairStage& pairs, int m, std::uint8_t** D,
                std::vector<std::pair<int, int>>& crossing) {
-  const SurfaceRecord3D* srf = pairs.srf;
   const std::int32_t* lpos = pairs.lpos;
   std::vector<std::pair<int, int>> same_plane;
   for (int k = 1; k <= m; ++k) {
     for (int l = 1; l <= k - 1; ++l) {
       D[k][k] = 1, D[l][k] = 1, D[k][l] = 1;
-      const PairDecision d =
-          pair_order(pairs.ctx, srf[lpos[k]], pairs.polygons[k], srf[lpos[l]], pairs.polygons[l]);
+      const PairDecision d = pairs.decide(k, l);
       switch (d.order) {
         case C_FIRST: D[l][k] = 2, D[k][l] = 0; break;
         case A_FIRST: D[k][l] = 2, D[l][k] = 0; break;
@@ -55,7 +41,7 @@ void all_pairs(const Pairs& pairs, int m, std::uint8_t** D,
 // found as the ordering does: from the lowest unplaced index, step back along
 // the constraint from the lowest index until a surface repeats.
 std::pair<int, int> weakest_in_cycle(int m, std::uint8_t** D, const std::int32_t* todo,
-                                     const Pairs& pairs) {
+                                     const PairStage& pairs) {
   std::vector<int> step_of(m + 1, -1), path;
   int u = 1;
   while (todo[u] == 0) ++u;
@@ -78,7 +64,7 @@ std::pair<int, int> weakest_in_cycle(int m, std::uint8_t** D, const std::int32_t
 }
 
 void level_passes(int m, const std::int32_t* lpos, std::uint8_t** D, std::int32_t* todo,
-                  std::int32_t* seq, int pos, const Pairs& pairs,
+                  std::int32_t* seq, int pos, const PairStage& pairs,
                   std::vector<std::pair<int, int>>& broken) {
   for (int j = 1; j <= m; ++j) todo[j] = 2;
   for (int left = m; left > 0;) {
@@ -121,8 +107,7 @@ void reference_order_surfaces(SurfaceRecord3D* srf, const Vec3* xyzt, std::int32
   auto** D = matrix_alloc<std::uint8_t>(1, m, 1, m, "D");
   auto* todo = vector_alloc<std::int32_t>(1, m, "TODO");
   poly_kernel_create(scene_frame.tolerance);
-  Pairs pairs{srf, lpos, {srf, xyzt, scene_frame.tolerance}, std::vector<const Polygon*>(m + 1)};
-  for (int k = 1; k <= m; ++k) pairs.polygons[k] = surface_polygon(srf[lpos[k]], xyzt);
+  const PairStage pairs(srf, xyzt, lpos, m);
   std::vector<std::pair<int, int>> broken;
   all_pairs(pairs, m, D, broken);
   if (log_file) {
