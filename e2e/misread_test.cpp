@@ -24,22 +24,13 @@ namespace fs = std::filesystem;
 constexpr auto& ReadFile = tools::testing::ReadBytes;
 constexpr auto& WriteFile = tools::testing::WriteBytes;
 constexpr auto& Entries = tools::testing::EntryNames;
+constexpr auto& MaskedLog = tools::testing::MaskedLog;
 
 const std::map<std::string, std::string>& Programs() {
   static const std::map<std::string, std::string> programs = {
       {"Tolvane", PROG_Tolvane}, {"Caldris", PROG_Caldris}, {"Fendrel", PROG_Fendrel},
       {"Quorrel", PROG_Quorrel}, {"Glarion", PROG_Glarion}};
   return programs;
-}
-
-// Message locations carry the source line of the call; shown here as 0.
-std::string MaskedLocations(std::string log) {
-  for (std::size_t at = log.find("(file "); at != std::string::npos; at = log.find("(file ", at + 1)) {
-    const std::size_t digits = log.find(", line ", at), end = log.find(')', at);
-    if (digits != std::string::npos && end != std::string::npos && digits < end)
-      log.replace(digits + 7, end - digits - 7, "0");
-  }
-  return log;
 }
 
 struct Outcome {
@@ -316,7 +307,7 @@ TEST(Misreads, EachMistakeIsReportedAndNoInputChanges) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, Entries(work));
     if (!c.log.empty()) {
-      const std::string log = MaskedLocations(ReadFile(work / LogName(c.program)));
+      const std::string log = MaskedLog(ReadFile(work / LogName(c.program)));
       EXPECT_NE(std::string::npos, log.find(c.log)) << log;
     }
     if (!c.table_has.empty()) {

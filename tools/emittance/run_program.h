@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,25 +22,7 @@ namespace tolvane {
 inline constexpr auto& ReadFile = tools::testing::ReadBytes;
 inline constexpr auto& WriteFile = tools::testing::WriteBytes;
 
-// A log with its clock readings replaced by "*" ("Time:  *", "   * seconds ...") and the source
-// line numbers of message locations by 0.
-inline std::string MaskedLog(const std::string& log) {
-  std::istringstream in(log);
-  std::string masked, line;
-  while (std::getline(in, line)) {
-    const std::size_t seconds = line.find(" seconds for all ");
-    const std::size_t location = line.find(", line ");
-    if (line.rfind("Time:  ", 0) == 0) {
-      line = "Time:  *";
-    } else if (seconds != std::string::npos && line.find_first_not_of(" .0123456789") == seconds + 1) {
-      line = "   *" + line.substr(seconds);
-    } else if (line.find("  (file ") != std::string::npos && location != std::string::npos && line.back() == ')') {
-      line = line.substr(0, location) + ", line 0)";
-    }
-    masked += line + "\n";
-  }
-  return masked;
-}
+using tools::testing::MaskedLog;
 
 // A folder holding a copy of the program (its log lands beside it).
 class ProgramFolder {
