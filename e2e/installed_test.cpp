@@ -2,8 +2,6 @@
 // working folder: both complete as they do anywhere else, and leave nothing in either folder.
 // Permission bits do not stop the superuser, so as root the programs run as an unprivileged user.
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,21 +32,8 @@ struct Outcome {
 };
 
 // The account the programs run under: this one, or "nobody" for the superuser.
-struct Account {
-  uid_t uid = getuid();
-  gid_t gid = getgid();
-  bool drop = false;
-};
-
-Account run_account() {
-  Account account;
-  if (geteuid() != 0) return account;
-  const passwd* nobody = getpwnam("nobody");
-  account.uid = nobody ? nobody->pw_uid : 65534;
-  account.gid = nobody ? nobody->pw_gid : 65534;
-  account.drop = true;
-  return account;
-}
+using Account = tools::testing::Account;
+constexpr auto& run_account = tools::testing::UnprivilegedAccount;
 
 // Runs `program` with `args` in `cwd` under `account`; standard output and error are collected in
 // files of `scratch`. Status 125: the account could not be taken; 126: `cwd` could not be entered;
@@ -67,8 +52,7 @@ Outcome run(const Account& account, const std::string& scratch, const std::strin
     dup2(out_fd, 1);
     dup2(err_fd, 2);
     close_range(3, ~0U, 0);
-    if (account.drop && (setgroups(0, nullptr) != 0 || setgid(account.gid) != 0 || setuid(account.uid) != 0))
-      _exit(125);
+    if (!tools::testing::TakeAccount(account)) _exit(125);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};

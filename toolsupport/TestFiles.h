@@ -2,6 +2,8 @@
 // into any program).
 #pragma once
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +92,30 @@ inline std::string MaskedLog(const std::string& log) {
     masked += line + "\n";
   }
   return masked;
+}
+
+// The account a test runs a program under so that permission bits apply to it: the test's own,
+// or "nobody" (uid and gid 65534 where there is no such entry) for the superuser, whom they do not
+// stop.
+struct Account {
+  uid_t uid = getuid();
+  gid_t gid = getgid();
+  bool drop = false;  // the superuser's stand-in, to be taken by the child with TakeAccount
+};
+
+inline Account UnprivilegedAccount() {
+  Account account;
+  if (geteuid() != 0) return account;
+  const passwd* nobody = getpwnam("nobody");
+  account.uid = nobody ? nobody->pw_uid : 65534;
+  account.gid = nobody ? nobody->pw_gid : 65534;
+  account.drop = true;
+  return account;
+}
+
+// In a forked child before the program starts: takes the stand-in account; false when it cannot.
+inline bool TakeAccount(const Account& account) {
+  return !account.drop || (setgroups(0, nullptr) == 0 && setgid(account.gid) == 0 && setuid(account.uid) == 0);
 }
 
 // What a program run left: its exit status (-1 when it did not exit normally) and its output.

@@ -1,8 +1,6 @@
 #include "tools/fixer/run_program.h"
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -32,12 +30,7 @@ ScratchFolders& Scratch() {
   dup2(in_fd, 0);
   dup2(err_fd, 2);
   close_range(3, ~0U, 0);  // the program starts with the standard streams only
-  if (o.unprivileged && geteuid() == 0) {
-    const passwd* nobody = getpwnam("nobody");
-    uid_t uid = nobody ? nobody->pw_uid : 65534;
-    gid_t gid = nobody ? nobody->pw_gid : 65534;
-    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(125);
-  }
+  if (o.unprivileged && !tools::testing::TakeAccount(tools::testing::UnprivilegedAccount())) _exit(125);
   if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
   if (o.file_size_limit >= 0) {
     signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit then fails with EFBIG
