@@ -1,8 +1,9 @@
 # Shared by the checks that run a program in a real SDL window: skip and
 # fail results, the tool check, a private Xvfb server that is started,
-# waited for (bounded) and stopped with the program at exit, and the wait for
-# the viewer's window to show a picture. Sourced by the checks; they set
-# $work, and $program while a program of theirs runs.
+# waited for (bounded) and stopped with the program at exit, and for the
+# viewer's checks its start in a window, the wait for that window to show a
+# picture and the wait for its end. Sourced by the checks; they set $work,
+# and $program while a program of theirs runs.
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $* (files in $work)"; exit 1; }
 
@@ -55,4 +56,33 @@ xvfb_wait_for_picture() {
     sleep 0.1
   done
   fail "the window never showed $1 (last capture differs in $diff pixels)"
+}
+
+# The viewer's checks: after the tool check, a fresh $work holding the model
+# $1 as model.vs becomes the current folder, and Xvfb is started.
+xvfb_viewer_setup() {
+  xvfb_need_tools /usr/bin/import /usr/bin/convert /usr/bin/compare /usr/bin/identify
+  rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "cannot use $work"
+  cp "$1" model.vs || fail "cannot copy $1"
+  xvfb_start
+}
+
+# Starts the viewer $prog on model.vs in a window ($program), and finds the
+# window ($wid).
+xvfb_start_viewer() {
+  "$prog" model.vs >out.txt 2>err.txt &
+  program=$!
+  wid=$(timeout 20 xdotool search --sync --name '^Glarion' | head -1)
+  [ -n "$wid" ] || fail "no window appeared; stderr: $(cat err.txt)"
+}
+
+# Waits (bounded) for the viewer to end, which $1 made it do; fails unless
+# its status is 0.
+xvfb_viewer_ended() {
+  local status
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  wait "$program"
+  status=$?
+  program=
+  [ "$status" = 0 ] || fail "$1 ended Glarion with status $status"
 }

@@ -13,32 +13,21 @@ here=${BASH_SOURCE[0]%/*}
 [ "$here" = "${BASH_SOURCE[0]}" ] && here=.
 . "$here/../platform/xvfb_lib.sh" || exit 1
 
-xvfb_need_tools /usr/bin/import /usr/bin/convert /usr/bin/compare /usr/bin/identify
-rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "cannot use $work"
-cp "$model" model.vs || fail "cannot copy $model"
-
-xvfb_start
+xvfb_viewer_setup "$model"
 
 # Headless pictures: the form as it starts, and after drawing everything.
 "$prog" --headless --picture start.png model.vs >headless.txt 2>&1
 "$prog" --headless --keys "Down Down Down Enter" --picture drawn.png model.vs >>headless.txt 2>&1
 [ -f start.png ] && [ -f drawn.png ] || fail "headless runs wrote no pictures: $(cat headless.txt)"
 
-"$prog" model.vs >out.txt 2>err.txt &
-program=$!
-wid=$(timeout 20 xdotool search --sync --name '^Glarion' | head -1)
-[ -n "$wid" ] || fail "no window appeared; stderr: $(cat err.txt)"
+xvfb_start_viewer
 xvfb_wait_for_picture start.png
 xdotool windowfocus --sync "$wid" 2>/dev/null
 xdotool key --delay 30 Down Down Down Return
 xvfb_wait_for_picture drawn.png
 # The focus is now on the clear button: Down reaches quit, Enter leaves.
 xdotool key --delay 30 Down Return
-for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-wait "$program"
-status=$?
-program=
-[ "$status" = 0 ] || fail "the quit button ended Glarion with status $status"
+xvfb_viewer_ended "the quit button"
 grep -q 'After freeing all allocations' GLARION.LOG || fail "no final memory report in GLARION.LOG"
 echo "window equals the headless pictures before and after drawing; quit with status 0"
 cd / && rm -rf "$work"

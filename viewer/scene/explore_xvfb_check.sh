@@ -14,11 +14,7 @@ here=${BASH_SOURCE[0]%/*}
 [ "$here" = "${BASH_SOURCE[0]}" ] && here=.
 . "$here/../platform/xvfb_lib.sh" || exit 1
 
-xvfb_need_tools /usr/bin/import /usr/bin/convert /usr/bin/compare /usr/bin/identify
-rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "cannot use $work"
-cp "$model" model.vs || fail "cannot copy $model"
-
-xvfb_start
+xvfb_viewer_setup "$model"
 
 # The headless pictures: drawn, then after the mouse steps.
 "$prog" --headless --keys "Down Down Down Enter" --picture drawn.png model.vs >headless.txt 2>&1
@@ -28,10 +24,7 @@ xvfb_start
 /usr/bin/compare -metric AE drawn.png mouse.png null: 2>/dev/null && fail "the mouse steps changed nothing"
 /usr/bin/compare -metric AE mouse.png orbit.png null: 2>/dev/null && fail "the left drag changed nothing"
 
-"$prog" model.vs >out.txt 2>err.txt &
-program=$!
-wid=$(timeout 20 xdotool search --sync --name '^Glarion' | head -1)
-[ -n "$wid" ] || fail "no window appeared; stderr: $(cat err.txt)"
+xvfb_start_viewer
 xdotool windowfocus --sync "$wid" 2>/dev/null
 xdotool key --delay 30 Down Down Down Return
 xvfb_wait_for_picture drawn.png
@@ -49,11 +42,7 @@ xdotool mousemove --window "$wid" $(at 450 300) mousedown 1 mousemove --window "
   mousemove --window "$wid" $(at 500 280) mouseup 1
 xvfb_wait_for_picture orbit.png
 xdotool key --delay 30 ctrl+c
-for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-wait "$program"
-status=$?
-program=
-[ "$status" = 0 ] || fail "Ctrl-C ended Glarion with status $status"
+xvfb_viewer_ended "Ctrl-C"
 echo "window equals the headless pictures after wheel, middle drag, click and left drag"
 cd / && rm -rf "$work"
 exit 0
