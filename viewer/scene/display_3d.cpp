@@ -294,8 +294,7 @@ void Loop3D::pick(int x, int y) {
   }
   const SurfaceRecord3D& r = srf[s];
   ScreenPoint points[5];
-  for (int c = 0; c < r.nv; ++c) points[c] = pt[r.v[c]];
-  points[r.nv] = points[0];
+  surface_points(r, pt, points);
   gr_select_area(AREA_DRAW);
   draw_outline(r.nv, points, HIGHLIGHT_COLOUR);
   gr_select_area(AREA_PANEL);

@@ -95,8 +95,7 @@ Drawing viewer_drawing(viewer::testing::Scene scene, viewer::ViewPoint vp) {
     const SurfaceRecord3D& s = SRF3[seq[i]];
     if (s.ctheta == 0) continue;
     ScreenPoint points[5];
-    for (int c = 0; c < s.nv; ++c) points[c] = pt[s.v[c]];
-    points[s.nv] = points[0];
+    surface_points(s, pt.data(), points);
     const auto colour = static_cast<std::uint8_t>(shade_colour(s.ctheta));
     clipped_polygon_spans(
         s.nv, points, area,

@@ -67,6 +67,11 @@ ClipRect drawing_area() {
           a.top * 8 + a.rows * CELL_HEIGHT - 1};
 }
 
+void surface_points(const SurfaceRecord3D& r, const ScreenPoint* pt, ScreenPoint (&points)[5]) {
+  for (int c = 0; c < r.nv; ++c) points[c] = pt[r.v[c]];
+  points[r.nv] = points[0];
+}
+
 void show_surface_line(const SurfaceRecord3D& r) {
   char text[96];
   std::snprintf(text, sizeof text, " Surface # %4d; %12s;  cos(theta) = %6.3f", r.nr, r.name,
@@ -106,8 +111,7 @@ void draw_surface_3d(int s, const SurfaceRecord3D* srf, const ScreenPoint* pt, i
     return;
   }
   ScreenPoint points[5] = {};
-  for (int c = 0; c < r.nv; ++c) points[c] = pt[r.v[c]];
-  points[r.nv] = points[0];
+  surface_points(r, pt, points);
   if (r.ctheta != 0) fill_polygon(r.nv, points, fill_colour(s, r));
   switch (mode) {
     case DRAW_STEP:

@@ -34,6 +34,10 @@ void fill_polygon(int n, const ScreenPoint* points, int colour);
 // trunc(10 ctheta), at most 10.
 int shade_colour(float ctheta);
 
+// The screen points of surface r, closed as the outline and the fill take
+// them: points[r.nv] repeats points[0].
+void surface_points(const SurfaceRecord3D& r, const ScreenPoint* pt, ScreenPoint (&points)[5]);
+
 // The step line of a surface on the bottom line: number, name and cosine.
 void show_surface_line(const SurfaceRecord3D& r);
 

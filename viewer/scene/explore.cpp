@@ -229,8 +229,7 @@ int surface_at(int x, int y, const std::int32_t* seq, int count, const SurfaceRe
     const SurfaceRecord3D& r = srf[s];
     if (r.ctheta == 0 || hidden_surface(r)) continue;
     ScreenPoint points[5];
-    for (int c = 0; c < r.nv; ++c) points[c] = pt[r.v[c]];
-    points[r.nv] = points[0];
+    surface_points(r, pt, points);
     if (polygon_covers(r.nv, points, x, y)) return s;
   }
   return 0;
