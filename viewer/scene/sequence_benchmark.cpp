@@ -36,23 +36,33 @@ struct Prepared {
   std::vector<std::int32_t> seq;
 };
 
-// A grid of boxes with about `surfaces` faces, classified and transformed
-// for the default view point once.
+// A grid of boxes with about `surfaces` faces.
+testing::Scene field(int surfaces) {
+  int side = 1;
+  while (6 * side * side < surfaces) ++side;
+  return testing::box_grid(side, (surfaces / 6 + side - 1) / side);
+}
+
+// xyzt of the installed, classified scene for the default view point.
+void transform_for_default_view(std::vector<Vec3>& xyzt) {
+  ViewMatrix M{};
+  reset_view_state();
+  set_view(DEFAULT_VIEW_POINT, M);
+  xyzt.resize(_nvrt + 1);
+  transform_vertices(_nvrt, M, XYZ, xyzt.data(), scene_frame);
+}
+
+// The field of about `surfaces` faces, classified and transformed for the
+// default view point once.
 Prepared& prepared(int surfaces) {
   static std::map<int, Prepared> cache;
   auto [it, fresh] = cache.try_emplace(surfaces);
   Prepared& p = it->second;
   if (fresh) {
-    int side = 1;
-    while (6 * side * side < surfaces) ++side;
-    p.scene = testing::box_grid(side, (surfaces / 6 + side - 1) / side);
+    p.scene = field(surfaces);
     p.scene.install();
     classify_front_sides(SRF3, XYZ);
-    ViewMatrix M{};
-    reset_view_state();
-    set_view(DEFAULT_VIEW_POINT, M);
-    p.xyzt.resize(_nvrt + 1);
-    transform_vertices(_nvrt, M, XYZ, p.xyzt.data(), scene_frame);
+    transform_for_default_view(p.xyzt);
     p.seq.resize(_ntot + 2);
   }
   p.scene.install();
@@ -114,12 +124,6 @@ BENCHMARK(AllPairs)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 // Once only: about a second and 100 MB of constraint matrix.
 BENCHMARK(AllPairs)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-testing::Scene field(int surfaces) {
-  int side = 1;
-  while (6 * side * side < surfaces) ++side;
-  return testing::box_grid(side, (surfaces / 6 + side - 1) / side);
-}
-
 void Classify(benchmark::State& state) {
   testing::Scene scene = field(static_cast<int>(state.range(0)));
   scene.install();
@@ -148,12 +152,8 @@ void Field(benchmark::State& state) {
       const std::vector<int> flags = testing::reference_front_sides(SRF3, XYZ);
       for (int i = 1; i <= _ntot; ++i) SRF3[i].allfront = flags[i];
     }
-    ViewMatrix M{};
-    reset_view_state();
-    set_view(DEFAULT_VIEW_POINT, M);
-    xyzt.resize(_nvrt + 1);
+    transform_for_default_view(xyzt);
     seq.assign(_ntot + 2, 0);
-    transform_vertices(_nvrt, M, XYZ, xyzt.data(), scene_frame);
     order_surfaces(SRF3, xyzt.data(), seq.data());
     benchmark::DoNotOptimize(seq.data());
   }
@@ -169,12 +169,9 @@ void Stack(benchmark::State& state) {
   testing::Scene scene = testing::plate_stack(static_cast<int>(state.range(0)));
   scene.install();
   classify_front_sides(SRF3, XYZ);
-  ViewMatrix M{};
-  reset_view_state();
-  set_view(DEFAULT_VIEW_POINT, M);
-  std::vector<Vec3> xyzt(_nvrt + 1);
+  std::vector<Vec3> xyzt;
+  transform_for_default_view(xyzt);
   std::vector<std::int32_t> seq(_ntot + 2);
-  transform_vertices(_nvrt, M, XYZ, xyzt.data(), scene_frame);
   for (auto _ : state) {
     order_surfaces(SRF3, xyzt.data(), seq.data());
     benchmark::DoNotOptimize(seq.data());
