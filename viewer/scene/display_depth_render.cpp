@@ -99,15 +99,24 @@ void mark_edges(const Projected& p, DepthPicture& out) {
   }
 }
 
+// The screen box of a projection.
+struct ScreenBox {
+  double xlo, xhi, ylo, yhi;
+};
+ScreenBox screen_box(const Projected& p) {
+  ScreenBox b{p.screen[0].x, p.screen[0].x, p.screen[0].y, p.screen[0].y};
+  for (const V3& q : p.screen) {
+    b.xlo = std::min(b.xlo, q.x), b.xhi = std::max(b.xhi, q.x);
+    b.ylo = std::min(b.ylo, q.y), b.yhi = std::max(b.yhi, q.y);
+  }
+  return b;
+}
+
 // Every pixel whose centre the projection covers.
 void mark_inside(const Projected& p, DepthPicture& out) {
-  double xlo = p.screen[0].x, xhi = xlo, ylo = p.screen[0].y, yhi = ylo;
-  for (const V3& q : p.screen) {
-    xlo = std::min(xlo, q.x), xhi = std::max(xhi, q.x);
-    ylo = std::min(ylo, q.y), yhi = std::max(yhi, q.y);
-  }
-  for (int y = std::max(0, static_cast<int>(std::floor(ylo))); y <= std::min(479, static_cast<int>(std::ceil(yhi))); ++y)
-    for (int x = std::max(0, static_cast<int>(std::floor(xlo))); x <= std::min(639, static_cast<int>(std::ceil(xhi))); ++x)
+  const ScreenBox b = screen_box(p);
+  for (int y = std::max(0, static_cast<int>(std::floor(b.ylo))); y <= std::min(479, static_cast<int>(std::ceil(b.yhi))); ++y)
+    for (int x = std::max(0, static_cast<int>(std::floor(b.xlo))); x <= std::min(639, static_cast<int>(std::ceil(b.xhi))); ++x)
       if (inside(p.screen, x, y)) out.near_edge[y * 640 + x] = 1;
 }
 
@@ -172,15 +181,11 @@ DepthPicture depth_render(const Scene& scene, double vx, double vy, double vz,
     int colour, alternative;
     shade(p.normal.z, colour, alternative);
     const double bias = 1e-6 * size * (2 * chain_depth(scene, i) + (p.normal.z > 0 ? 1 : 0));
-    double xlo = p.screen[0].x, xhi = xlo, ylo = p.screen[0].y, yhi = ylo;
-    for (const V3& q : p.screen) {
-      xlo = std::min(xlo, q.x), xhi = std::max(xhi, q.x);
-      ylo = std::min(ylo, q.y), yhi = std::max(yhi, q.y);
-    }
-    const int y0 = std::max(kTop, static_cast<int>(std::floor(ylo)));
-    const int y1 = std::min(kTop + kHeight - 1, static_cast<int>(std::ceil(yhi)));
-    const int x0 = std::max(kLeft, static_cast<int>(std::floor(xlo)));
-    const int x1 = std::min(kLeft + kWidth - 1, static_cast<int>(std::ceil(xhi)));
+    const ScreenBox box = screen_box(p);
+    const int y0 = std::max(kTop, static_cast<int>(std::floor(box.ylo)));
+    const int y1 = std::min(kTop + kHeight - 1, static_cast<int>(std::ceil(box.yhi)));
+    const int x0 = std::max(kLeft, static_cast<int>(std::floor(box.xlo)));
+    const int x1 = std::min(kLeft + kWidth - 1, static_cast<int>(std::ceil(box.xhi)));
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) {
         if (!inside(p.screen, x, y)) continue;
