@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace viewer {
 
@@ -100,6 +102,9 @@ inline constexpr const char* SCRATCH_FILE_NAME = "GLARION.WDW";
 std::FILE* gr_scratch_file();
 bool gr_scratch_named();
 std::FILE* gr_message_file();
+// Where GLARION.HLP is looked for, in order: the current directory, beside the executable (the
+// build), ../share/<package>/ beside it (an install).
+std::vector<std::string> gr_message_file_paths();
 
 // Beeps since the program started (for tests of the forms).
 int gr_beep_count();

@@ -39,15 +39,11 @@ std::string executable_folder() {
   return slash == std::string::npos ? "" : p.substr(0, slash + 1);
 }
 
-// GLARION.HLP from the current directory, else from beside the executable
-// (the build), else from ../share/<package>/ beside it (an install).
+// The first of the message files that opens.
 std::FILE* open_message_file() {
-  if (std::FILE* f = std::fopen("GLARION.HLP", "rb")) return f;
-  std::string folder = executable_folder();
-  if (folder.empty()) return nullptr;
-  if (std::FILE* f = std::fopen((folder + "GLARION.HLP").c_str(), "rb")) return f;
-  const std::string installed = folder + "../share/" + suite::kPackage + "/GLARION.HLP";
-  return std::fopen(installed.c_str(), "rb");
+  for (const std::string& path : gr_message_file_paths())
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) return f;
+  return nullptr;
 }
 
 // GLARION.WDW in the current directory; when that cannot be created, an unnamed file of the same
@@ -92,6 +88,15 @@ void close_files() {
 }
 
 }  // namespace
+
+std::vector<std::string> gr_message_file_paths() {
+  std::vector<std::string> paths = {"GLARION.HLP"};
+  const std::string folder = executable_folder();
+  if (folder.empty()) return paths;
+  paths.push_back(folder + "GLARION.HLP");
+  paths.push_back(folder + "../share/" + suite::kPackage + "/GLARION.HLP");
+  return paths;
+}
 
 void gr_startup() {
   set_console_route(gr_message_window, gr_abort);

@@ -1,11 +1,7 @@
 #include "viewer/core/outputs.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
-
-#include "suite_version.h"
 #include "viewer/console/grcons.h"
 #include "viewer/core/geometry.h"
 #include "viewer/core/glarion.h"
@@ -17,19 +13,11 @@ namespace viewer {
 namespace {
 
 // The inputs other than the geometry file: key files and the message files
-// the console may read (current directory, the program's folder, the
-// installed share folder).
+// the console may read.
 std::vector<std::string> other_inputs() {
   std::vector<std::string> inputs = plat::options().key_files;
-  inputs.push_back("GLARION.HLP");
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n > 0) {
-    std::string program(path, static_cast<std::size_t>(n));
-    const std::string folder = program.substr(0, program.rfind('/') + 1);
-    inputs.push_back(folder + "GLARION.HLP");
-    inputs.push_back(folder + "../share/" + suite::kPackage + "/GLARION.HLP");
-  }
+  const std::vector<std::string> messages = gr_message_file_paths();
+  inputs.insert(inputs.end(), messages.begin(), messages.end());
   return inputs;
 }
 
