@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "common/byte_order_mark.h"
 #include "viewer/core/geometry.h"
 #include "viewer/core/glarion.h"
 #include "viewer/core/lineinput.h"
@@ -115,7 +116,7 @@ bool read_start(const std::string& path, std::string& start, bool& whole, std::s
   start.resize(n);
   whole = n <= kSniffBytes;
   if (!whole) start.resize(kSniffBytes);
-  if (start.compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) start.erase(0, BYTE_ORDER_MARK.size());
+  start = std::string(common::without_byte_order_mark(start));
   return true;
 }
 

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/byte_order_mark.h"
+
 namespace viewer {
 
 inline constexpr int TOK_RESET = -1;  // the reader stands at the start of the file
@@ -18,9 +20,8 @@ inline constexpr int TOK_NEXT = 0;    // the next token, wherever it is
 inline constexpr int TOK_LINE = 1;    // the first token of the next line that holds one
 inline constexpr int TOK_REST = 2;    // the rest of the current line ("" at a line start)
 
-// The UTF-8 byte-order mark that some editors write at the start of a text
-// file; at byte 0 it is no character of the file.
-inline constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+// The UTF-8 byte-order mark: at byte 0 it is no character of the file.
+using common::BYTE_ORDER_MARK;
 
 // Size of every line or token buffer; at most TEXT_MAX characters are kept.
 inline constexpr int TEXT_SIZE = 128;
