@@ -126,9 +126,7 @@ bool read_checked(const std::string& path) {
   free_geometry();
   std::FILE* f = std::fopen(path.c_str(), "r");
   if (!f) return false;
-  const std::size_t n = std::min<std::size_t>(path.size(), TITLE_SIZE - 1);
-  std::memcpy(input_name, path.data(), n);
-  input_name[n] = '\0';
+  set_input_name(path.c_str());
   input_file = f;
   // Each file's errors are its own: the stop at the end of the pass counts them.
   error_count = 0;

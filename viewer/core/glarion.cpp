@@ -94,12 +94,6 @@ std::string program_path(const char* argv0) {
   return path;
 }
 
-void set_input_name(const char* name) {
-  std::size_t n = std::min<std::size_t>(std::strlen(name), TITLE_SIZE - 1);
-  std::memcpy(input_name, name, n);
-  input_name[n] = '\0';
-}
-
 // One word from standard input (up to white space, which stays unread); at
 // most 127 characters are kept, the rest of the word is dropped. False at
 // the end of the input.
@@ -201,6 +195,12 @@ void log_counts() {
 }
 
 }  // namespace
+
+void set_input_name(const char* name) {
+  std::size_t n = std::min<std::size_t>(std::strlen(name), TITLE_SIZE - 1);
+  std::memcpy(input_name, name, n);
+  input_name[n] = '\0';
+}
 
 bool reads_only_once(const char* name) {
   struct stat st;

@@ -37,6 +37,9 @@ const std::string& log_path();
 // before opening.
 bool reads_only_once(const char* name);
 
+// input_name = name, cut to what it holds.
+void set_input_name(const char* name);
+
 // Opens the geometry file named in args (fatal when it cannot be opened) or
 // asks for it on standard input until one opens; end of standard input ends
 // the program with EXIT_USAGE. Logs "Data:  %s\n".
