@@ -124,6 +124,15 @@ struct FormatArgument<R(A, B, C, D, E)> {
 };
 using AudioFormat = FormatArgument<decltype(SDL_OpenAudioDevice)>::type;
 
+// A function of a library that SDL loads at run time, looked up the same
+// way; null without the library or the function. The library stays loaded:
+// the handlers installed through it are called later.
+template <class Function>
+Function library_function(const char* library, const char* name) {
+  void* lib = dlopen(library, RTLD_LAZY);
+  return lib ? reinterpret_cast<Function>(dlsym(lib, name)) : nullptr;
+}
+
 // X protocol errors while the window is taken down. SDL wakes a wait by
 // sending a message to the window over a second X connection; under load
 // the server can handle that message after the window is already gone, and
@@ -148,10 +157,8 @@ void install_once() {
   static bool tried = false;
   if (tried) return;
   tried = true;
-  void* lib = dlopen("libX11.so.6", RTLD_LAZY);  // kept loaded for the handler
-  if (!lib) return;
   using SetHandler = Handler (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "XSetErrorHandler"))) xlib_handler = set(on_error);
+  if (auto set = library_function<SetHandler>("libX11.so.6", "XSetErrorHandler")) xlib_handler = set(on_error);
 }
 
 }  // namespace x_errors
@@ -169,11 +176,9 @@ void silence_once() {
   static bool tried = false;
   if (tried) return;
   tried = true;
-  void* lib = dlopen("libasound.so.2", RTLD_LAZY);  // kept loaded for the handler
-  if (!lib) return;
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   using SetHandler = int (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(quiet);
+  if (auto set = library_function<SetHandler>("libasound.so.2", "snd_lib_error_set_handler")) set(quiet);
 }
 
 }  // namespace alsa_errors
