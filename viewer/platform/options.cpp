@@ -40,12 +40,18 @@ bool read_key_file(const std::string& path, std::string& text, std::string& erro
   return true;
 }
 
-// Three finite numbers X,Y,Z, each a whole decimal number read in the precision it is kept in.
+// Three finite numbers X,Y,Z, each a whole decimal number read in the precision it is kept in;
+// else the reason, naming the option.
 template <class T>
-bool parse_three(std::string_view text, std::array<T, 3>& values) {
+bool parse_three(const std::string& name, const std::string& value, std::array<T, 3>& values,
+                 std::string& error) {
+  std::string_view text = value;
   for (int i = 0; i < 3; ++i) {
     const std::size_t comma = i < 2 ? text.find(',') : text.size();
-    if (comma == std::string_view::npos || !tools::DecimalValue(text.substr(0, comma), values[i])) return false;
+    if (comma == std::string_view::npos || !tools::DecimalValue(text.substr(0, comma), values[i])) {
+      error = name + " needs three numbers X,Y,Z, not '" + value + "'";
+      return false;
+    }
     text.remove_prefix(i < 2 ? comma + 1 : comma);
   }
   return true;
@@ -90,10 +96,7 @@ bool apply(Opt kind, const std::string& name, const std::string& value, std::str
       break;
     case Opt::View: {
       std::array<float, 3> v{};
-      if (!parse_three(value, v)) {
-        error = name + " needs three numbers X,Y,Z, not '" + value + "'";
-        return false;
-      }
+      if (!parse_three(name, value, v, error)) return false;
       // The view looks from the point towards the origin; the point is rounded to whole numbers.
       if (std::nearbyint(v[0]) == 0 && std::nearbyint(v[1]) == 0 && std::nearbyint(v[2]) == 0) {
         const bool exact = v[0] == 0 && v[1] == 0 && v[2] == 0;
@@ -122,10 +125,7 @@ bool apply(Opt kind, const std::string& name, const std::string& value, std::str
     }
     case Opt::Centre: {
       std::array<double, 3> c{};
-      if (!parse_three(value, c)) {
-        error = name + " needs three numbers X,Y,Z, not '" + value + "'";
-        return false;
-      }
+      if (!parse_three(name, value, c, error)) return false;
       current.centre = c;
       break;
     }
